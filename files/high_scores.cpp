@@ -1,0 +1,49 @@
+// The high-score log: one "name score" line appended per call, never read back.
+//
+// Built twice: into the library form (asks for the name itself, logs to " highscores.txt ") and,
+// with TILE_RULES_QUADRANT_BUILD, into the quadrant build (the caller has read the name, logs to
+// " highscores4d.txt "). The file names keep their leading and trailing spaces: existing logs
+// are found under exactly those names.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "rules/tile_rules.h"
+
+namespace tile_rules {
+namespace {
+
+void append_record(const char* file_name, const char* name, int score) {
+  std::FILE* log = std::fopen(file_name, "a");
+  if (log == nullptr) {
+    // Saying "saved" here would report a lost record as kept.
+    std::cout << "Could not create output file.\n";
+    return;
+  }
+  std::fprintf(log, "%s %d\n", name, score);
+  std::fclose(log);
+  std::cout << "High Score saved\n";
+}
+
+}  // namespace
+
+#if defined(TILE_RULES_QUADRANT_BUILD)
+
+void high_scores(const char* name, int& score) { append_record(" highscores4d.txt ", name, score); }
+
+#else
+
+void detail::high_scores(char* name, std::size_t capacity, int& score) {
+  std::cout << "Type the name of the player\n";
+  std::string line;
+  std::getline(std::cin, line);
+  // Whatever the line's length, the caller's array gets at most capacity - 1 characters.
+  const std::size_t kept = line.size() < capacity ? line.size() : capacity - 1;
+  line.copy(name, kept);
+  name[kept] = '\0';
+  append_record(" highscores.txt ", name, score);
+}
+
+#endif
+
+}  // namespace tile_rules

@@ -1,0 +1,3 @@
+#include "rules/tile_rules.h"
+
+namespace tile_rules {}  // namespace tile_rules

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the build and test tools from Debian's packages when any is missing.
+set -euo pipefail
+needed=()
+command -v cmake >/dev/null || needed+=(cmake)
+command -v ninja >/dev/null || needed+=(ninja-build)
+command -v g++ >/dev/null || needed+=(g++)
+[ -f /usr/include/gtest/gtest.h ] || needed+=(libgtest-dev)
+[ -f /usr/include/benchmark/benchmark.h ] || needed+=(libbenchmark-dev)
+if [ ${#needed[@]} -gt 0 ]; then
+  echo "Installing ${needed[*]} from Debian's packages"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${needed[@]}"
+fi

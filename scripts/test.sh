@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build, then the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Installs the build tools first on a machine that lacks them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake --preset default
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+cmake --preset sanitize
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"

@@ -1,0 +1,71 @@
+// Runs a built program the way a player or a script does: through pipes, or at a
+// pseudo-terminal. Spawns are replayable: the program's clock is fixed by a preloaded time().
+#ifndef QUON_TESTS_SUPPORT_PROGRAM_RUNNER_H
+#define QUON_TESTS_SUPPORT_PROGRAM_RUNNER_H
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace quon::testing {
+
+struct run_result {
+  std::string output;
+  bool exited = false;   // ended by returning or exit(); exit_code is then valid
+  int exit_code = -1;
+  int signal = 0;        // the signal that ended it, when it did not exit
+  bool timed_out = false;  // killed by the runner after the time limit
+};
+
+struct run_options {
+  std::string input;                       // everything standard input will hold
+  std::string working_directory;           // "" for the test's own
+  long long fixed_time = 1000000;          // what time() answers inside the program
+  std::chrono::milliseconds limit{20000};  // killed after this, so a hang fails instead of blocking
+};
+
+// Runs the program with input on a pipe (closed after the input) and its standard output
+// captured; standard error is left to the test's own.
+run_result run_piped(const std::string& program, const run_options& options);
+run_result run_piped(const std::string& program, const std::string& input);
+
+// A program running at the slave side of a pseudo-terminal whose master the test holds.
+class pty_session {
+ public:
+  pty_session(const std::string& program, long long fixed_time = 1000000,
+              const std::string& working_directory = "");
+  ~pty_session();
+  pty_session(const pty_session&) = delete;
+  pty_session& operator=(const pty_session&) = delete;
+
+  // Types the bytes as a player would, all at once.
+  void send(std::string_view keys);
+  // Reads output until it contains marker (searched from `from` in all output so far) or the
+  // limit passes; returns whether the marker was seen.
+  bool wait_for(std::string_view marker, std::chrono::milliseconds limit = std::chrono::seconds(10),
+                std::size_t from = 0);
+  // Collects whatever arrives within the period.
+  void drain(std::chrono::milliseconds period);
+  const std::string& output() const { return output_; }
+  // The terminal's attributes now, read on the slave side.
+  termios attributes() const;
+  // Waits for the program to end (killing it after the limit) and reports how.
+  run_result wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  pid_t pid() const { return pid_; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+// The terminal attributes a single-key read could leave behind, compared field by field.
+bool same_attributes(const termios& a, const termios& b);
+
+}  // namespace quon::testing
+
+#endif  // QUON_TESTS_SUPPORT_PROGRAM_RUNNER_H
