@@ -166,12 +166,19 @@ TEST_F(DuelAtTerminal, InterruptWhileWaitingForAKeyRestoresTheTerminal) {
   expect_terminal_as_before();
 }
 
-TEST_F(DuelAtTerminal, TerminateAndHangupRestoreTheTerminalToo) {
-  enter_names();
-  kill(session.pid(), SIGTERM);
-  const run_result result = session.wait_exit();
-  EXPECT_EQ(result.signal, SIGTERM);
-  expect_terminal_as_before();
+// A closed terminal hangs up the program; a system shutting down terminates it.
+TEST(DuelAtTerminalSignals, TerminateAndHangupRestoreTheTerminalToo) {
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    quon::testing::pty_session session(QUON_DUEL_PATH, kFixedTime);
+    const termios before = session.attributes();
+    ASSERT_TRUE(session.wait_for("Enter name of Player 1"));
+    session.send("ann bob\n");
+    ASSERT_TRUE(session.wait_for("Enter w, s, a, d ( x to exit): "));
+    kill(session.pid(), signal_number);
+    const run_result result = session.wait_exit();
+    EXPECT_EQ(result.signal, signal_number);
+    EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
