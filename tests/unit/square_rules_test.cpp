@@ -83,9 +83,7 @@ struct game_over_case {
 
 const game_over_case game_over_cases[] = {
     {"empty board", {}, true},
-    {"full, no equal neighbours",
-     {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}},
-     true},
+    {"full, no equal neighbours", {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}}, true},
     // The end of one row and the start of the next are not neighbours.
     {"equal values only across a row end",
      {{2, 4, 2, 8}, {8, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}},
@@ -98,9 +96,7 @@ const game_over_case game_over_cases[] = {
      {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 8}, {4, 2, 4, 8}},
      false},
     // Doubling INT_MIN wraps to 0; the move still changes the board.
-    {"wrapping merge",
-     {{INT_MIN, INT_MIN, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}},
-     false},
+    {"wrapping merge", {{INT_MIN, INT_MIN, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}}, false},
 };
 
 TEST(GameOver, AnswersForKnownBoardsAndLeavesBoardAndScoreAlone) {
@@ -250,8 +246,8 @@ TEST_F(PowerUp, MagicWritesAnyValueAndLeavesTheCallersVariables) {
 }
 
 TEST_F(PowerUp, CoordinatesOffTheBoardChangeNothing) {
-  const int off[][2] = {{0, 1}, {5, 1}, {1, 0}, {1, 5}, {-1, 2}, {2, -3}, {0, 0}, {5, 5},
-                        {INT_MIN, 1}, {1, INT_MAX}};
+  const int off[][2] = {{0, 1},  {5, 1}, {1, 0}, {1, 5},       {-1, 2},
+                        {2, -3}, {0, 0}, {5, 5}, {INT_MIN, 1}, {1, INT_MAX}};
   for (const auto& coordinates : off) {
     SCOPED_TRACE(testing::Message() << "row " << coordinates[0] << ", column " << coordinates[1]);
     int row = coordinates[0];
@@ -278,10 +274,10 @@ TEST(IsPowerOfTwo, TrueExactlyForPositivePowers) {
   const struct {
     int value;
     bool expected;
-  } cases[] = {{1, true},     {2, true},      {1024, true},        {1 << 30, true},
-               {0, false},    {6, false},     {12, false},         {-4, false},
-               {-1, false},   {3, false},     {INT_MIN, false},    {INT_MAX, false},
-               {-1024, false}, {(1 << 30) + 1, false}};
+  } cases[] = {
+      {1, true},        {2, true},        {1024, true},   {1 << 30, true},       {0, false},
+      {6, false},       {12, false},      {-4, false},    {-1, false},           {3, false},
+      {INT_MIN, false}, {INT_MAX, false}, {-1024, false}, {(1 << 30) + 1, false}};
   for (const auto& c : cases) {
     int value = c.value;
     EXPECT_EQ(tile_rules::isPowerOfTwo(value), c.expected) << c.value;
