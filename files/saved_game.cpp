@@ -66,12 +66,20 @@ bool read_value(std::FILE* file, int& value) {
   return true;
 }
 
-}  // namespace
-
-void save(int b[4][4], int& score) {
+// Opened for writing, created or emptied; nullptr, after saying so, when that is not possible.
+std::FILE* create_file() {
   std::FILE* file = std::fopen(file_name, "w");
   if (file == nullptr) {
     std::cout << "Could not create output file.\n";
+  }
+  return file;
+}
+
+}  // namespace
+
+void save(int b[4][4], int& score) {
+  std::FILE* file = create_file();
+  if (file == nullptr) {
     return;
   }
   for (int row = 0; row < 4; ++row) {
@@ -105,9 +113,8 @@ void openfile(int b[4][4], int& score) {
 }
 
 void delete_savedgame(int /*b*/[4][4], int& /*score*/) {
-  std::FILE* file = std::fopen(file_name, "w");
+  std::FILE* file = create_file();
   if (file == nullptr) {
-    std::cout << "Could not create output file.\n";
     return;
   }
   // "0000" lines rather than a zero per cell: read back, each line is a single value, so only the

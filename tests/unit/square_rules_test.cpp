@@ -27,27 +27,19 @@ constexpr move every_move[] = {move::left, move::up, move::down, move::right};
 // Whether one whole move (slide, then merge) changes the board, tried on a copy through the
 // public operations.
 bool move_changes(board& b, move m) {
+  const struct {
+    void (*slide)(int[4][4]);
+    void (*merge)(int[4][4], int&);
+  } moves[] = {{tile_rules::collapse_l, tile_rules::merge_l},
+               {tile_rules::collapse_u, tile_rules::merge_u},
+               {tile_rules::collapse_d, tile_rules::merge_d},
+               {tile_rules::collapse_r, tile_rules::merge_r}};
+  const auto& chosen = moves[static_cast<int>(m)];
   board trial;
   tile_rules::copy_board(b, trial);
   int score = 0;
-  switch (m) {
-    case move::left:
-      tile_rules::collapse_l(trial);
-      tile_rules::merge_l(trial, score);
-      break;
-    case move::up:
-      tile_rules::collapse_u(trial);
-      tile_rules::merge_u(trial, score);
-      break;
-    case move::down:
-      tile_rules::collapse_d(trial);
-      tile_rules::merge_d(trial, score);
-      break;
-    case move::right:
-      tile_rules::collapse_r(trial);
-      tile_rules::merge_r(trial, score);
-      break;
-  }
+  chosen.slide(trial);
+  chosen.merge(trial, score);
   return tile_rules::check_array(trial, b);
 }
 
