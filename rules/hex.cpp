@@ -163,23 +163,24 @@ void move(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score) {
 // ---------------------------------------------------------------------------------------------
 // Display and spawning.
 
+void print_row(std::ostream& out, const int* cells, int length, const char* before,
+               const char* after) {
+  for (int k = 0; k < length; ++k) {
+    out << before << cells[k] << after;
+  }
+}
+
 void print_rows(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3]) {
   std::ostream& out = std::cout;
-  const auto print_row = [&out](const int* cells, int length, const char* before,
-                                const char* after) {
-    for (int k = 0; k < length; ++k) {
-      out << before << cells[k] << after;
-    }
-  };
-  print_row(r1, 3, "        ", "");
+  print_row(out, r1, 3, "        ", "");
   out << "\n\n\n\n";
-  print_row(r2, 4, "    ", "    ");
+  print_row(out, r2, 4, "    ", "    ");
   out << "\n\n\n\n";
-  print_row(r3, 5, "", "        ");
+  print_row(out, r3, 5, "", "        ");
   out << "\n\n\n\n";
-  print_row(r4, 4, "    ", "    ");
+  print_row(out, r4, 4, "    ", "    ");
   out << "\n\n\n\n";
-  print_row(r5, 3, "        ", "");
+  print_row(out, r5, 3, "        ", "");
 }
 
 // Stores value in the cell a free-list pair names. A pair naming no cell of the board stores
