@@ -137,13 +137,13 @@ void move_line(const hex_rows& rows, int& gained) {
   constexpr std::size_t first = line_start[line];
   constexpr std::size_t n = line_start[line + 1] - first;
   constexpr auto at = [](std::size_t k) { return f[from_back ? first + n - 1 - k : first + k]; };
-  [&]<std::size_t... k>(std::index_sequence<k...>) {
+  const auto move_cells = [&]<std::size_t... k>(std::index_sequence<k...>) {
     packed_line<n> result;
     (result.take(rows[at(k)]), ...);
     ((rows[at(k)] = result.cells[k]), ...);
     detail::add_to(gained, result.gained);
-  }
-  (std::make_index_sequence<n>{});
+  };
+  move_cells(std::make_index_sequence<n>{});
 }
 
 template <const line_family& f, bool from_back>
@@ -248,7 +248,8 @@ void generate_hex(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int lis
   // would be out of bounds, so only the pairs that exist are drawn from.
   const int usable = count < 0 ? 0 : (count > 19 ? 19 : count);
   // The draws come in a fixed order whatever is placed, so a seeded replay stays in step: both
-  // values first (note the second tile is the rare 2, not the rare 4), then the two-tile chance.
+  // values first, then the two-tile chance. The second value is the first's reverse: usually a
+  // 4, rarely a 2.
   const int first_value = std::rand() % 10 == 0 ? 4 : 2;
   const int second_value = std::rand() % 10 == 0 ? 2 : 4;
   const bool two_tiles = usable >= 2 && std::rand() % 10 == 0;
