@@ -110,8 +110,8 @@ void down_move(int (*b)[4], int& score) { apply_move<towards_down>(b, score, eve
 void display_4d_board(int (*b)[4], int& score) {
   std::ostream& out = std::cout;
   for (int row = 0; row < 4; ++row) {
-    out << "    " << b[row][0] << "    " << b[row][1] << "   | " << "    " << b[row][2] << "    "
-        << b[row][3] << '\n';
+    out << "    " << b[row][0] << "    " << b[row][1] << "   | "
+        << "    " << b[row][2] << "    " << b[row][3] << '\n';
     out << "             |               \n";
     if (row == 1) {
       out << "  --------------------------\n\n";

@@ -5,9 +5,7 @@
 
 namespace tile_rules::detail {
 
-constexpr int doubled(int value) {
-  return static_cast<int>(static_cast<unsigned>(value) * 2U);
-}
+constexpr int doubled(int value) { return static_cast<int>(static_cast<unsigned>(value) * 2U); }
 
 constexpr void add_to(int& score, int value) {
   score = static_cast<int>(static_cast<unsigned>(score) + static_cast<unsigned>(value));

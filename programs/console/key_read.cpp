@@ -94,8 +94,8 @@ key_event read_from_terminal(const termios& as_found, clock::time_point deadline
     // A closed terminal reads as 0 bytes or EIO: both mean no more keys will come. Line mode is
     // off during the read, so the terminal's end-of-file key arrives as a byte; it still means
     // what the player meant by it.
-    const bool end_key = got == 1 && as_found.c_cc[VEOF] != _POSIX_VDISABLE &&
-                         byte == as_found.c_cc[VEOF];
+    const bool end_key =
+        got == 1 && as_found.c_cc[VEOF] != _POSIX_VDISABLE && byte == as_found.c_cc[VEOF];
     event = got == 1 && !end_key ? key_event{key_status::key, byte}
                                  : key_event{key_status::end_of_input, 0};
   }

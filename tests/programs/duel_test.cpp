@@ -1,7 +1,8 @@
 // quon_duel as players use it: whole matches piped in under a fixed clock and compared byte for
 // byte, the same program at a pseudo-terminal, and the time limit on a shortened clock.
-#include <gtest/gtest.h>
+#include "programs/duel/duel.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <string>
 
-#include "programs/duel/duel.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -253,11 +253,11 @@ TEST(DuelTimeLimit, NamesTheWinnerByScore) {
   int first = -1;
   int second = -1;
   char verdict[64] = {};
-  ASSERT_EQ(std::sscanf(match.output.c_str() + at, "Time is up!\nann: %d\nbob: %d\n%63[^\n]", &first,
-                        &second, verdict),
+  ASSERT_EQ(std::sscanf(match.output.c_str() + at, "Time is up!\nann: %d\nbob: %d\n%63[^\n]",
+                        &first, &second, verdict),
             3);
   EXPECT_GT(first + second, 0);
-  const std::string expected = first == second ? "It's a draw!"
+  const std::string expected = first == second  ? "It's a draw!"
                                : first > second ? "ann wins!"
                                                 : "bob wins!";
   EXPECT_EQ(verdict, expected);

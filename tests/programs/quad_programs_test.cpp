@@ -1,14 +1,13 @@
 // quon_4d and quon_4d_scores as players use them: input piped in under a fixed clock, and
 // quon_4d_scores at a pseudo-terminal.
 #include <gtest/gtest.h>
-
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <sstream>
@@ -404,8 +403,8 @@ class QuadScoresAtATerminal : public ::testing::Test {
       return ::testing::AssertionFailure() << "no prompt after byte " << prompts_end << ":\n"
                                            << session.output().substr(prompts_end);
     }
-    prompts_end = session.output().find(prompt_at_terminal, prompts_end) +
-                   prompt_at_terminal.size();
+    prompts_end =
+        session.output().find(prompt_at_terminal, prompts_end) + prompt_at_terminal.size();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while ((session.attributes().c_lflag & ICANON) != 0) {
       if (std::chrono::steady_clock::now() > give_up) {
@@ -442,15 +441,15 @@ TEST_F(QuadScoresAtATerminal, KeysActAtOnceUnechoedAndTheNameIsEchoed) {
   ASSERT_TRUE(await_key_read());
   const std::string answer = session.output().substr(after_q);
   EXPECT_EQ(answer.substr(0, 4), "    ") << "the display follows the prompt, no echoed key:\n"
-                                          << answer;
+                                         << answer;
 
   session.send("h");
   ASSERT_TRUE(session.wait_for("enter your name \r\n", std::chrono::seconds(20), after_q));
   session.send("Ada Lovelace\n");
   ASSERT_TRUE(await_key_read());
-  EXPECT_NE(session.output().find("enter your name \r\nAda Lovelace\r\nHigh Score saved\r\n",
-                                   after_q),
-            std::string::npos)
+  EXPECT_NE(
+      session.output().find("enter your name \r\nAda Lovelace\r\nHigh Score saved\r\n", after_q),
+      std::string::npos)
       << "the name is echoed as it is typed:\n"
       << session.output().substr(after_q);
 

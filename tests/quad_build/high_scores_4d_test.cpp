@@ -1,6 +1,5 @@
 // The quadrant build's high-score log: the caller has read the name already.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>

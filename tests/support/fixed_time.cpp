@@ -7,7 +7,8 @@
 // name for the parameter is a reserved one.
 extern "C" std::time_t time(std::time_t* result) {
   const char* fixed = std::getenv("QUON_FIXED_TIME");
-  const std::time_t now = fixed == nullptr ? 0 : static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
+  const std::time_t now =
+      fixed == nullptr ? 0 : static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
   if (result != nullptr) {
     *result = now;
   }

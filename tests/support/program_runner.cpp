@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -115,7 +115,8 @@ run_result run_piped(const std::string& program, const run_options& options) {
       break;
     }
     if (input >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-      const ssize_t n = write(input, options.input.data() + written, options.input.size() - written);
+      const ssize_t n =
+          write(input, options.input.data() + written, options.input.size() - written);
       if (n > 0) {
         written += static_cast<std::size_t>(n);
       }

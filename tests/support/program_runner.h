@@ -14,9 +14,9 @@ namespace quon::testing {
 
 struct run_result {
   std::string output;
-  bool exited = false;   // ended by returning or exit(); exit_code is then valid
+  bool exited = false;  // ended by returning or exit(); exit_code is then valid
   int exit_code = -1;
-  int signal = 0;        // the signal that ended it, when it did not exit
+  int signal = 0;          // the signal that ended it, when it did not exit
   bool timed_out = false;  // killed by the runner after the time limit
 };
 

@@ -62,10 +62,10 @@ TEST(HighScores, NamesAreWrittenAsTyped) {
     const char* record;
   };
   const name_case cases[] = {
-      {"\n", " 7\n"},                                  // empty: the record starts with the space
+      {"\n", " 7\n"},  // empty: the record starts with the space
       {"Ada  King Lovelace\n", "Ada  King Lovelace 7\n"},  // spaces kept, not delimited
-      {"Ada", "Ada 7\n"},                              // input ends without a line end
-      {"", " 7\n"},                                    // input already ended
+      {"Ada", "Ada 7\n"},                                  // input ends without a line end
+      {"", " 7\n"},                                        // input already ended
   };
   for (const name_case& c : cases) {
     scoped_temp_dir dir;

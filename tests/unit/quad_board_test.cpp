@@ -50,6 +50,8 @@ std::string show(const board& b) {
 const move_fn all_moves[] = {tile_rules::left_move, tile_rules::right_move, tile_rules::up_move,
                              tile_rules::down_move};
 
+// One case a line pair reads better than one field a line.
+// clang-format off
 const move_case move_cases[] = {
     {"left merges each half of the row on its own", tile_rules::left_move,
      {{2, 2, 2, 2}}, {{4, 0, 4, 0}}, 0, 8},
@@ -88,6 +90,7 @@ const move_case move_cases[] = {
     {"merges past the int range wrap", tile_rules::left_move,
      {{2, 2, 1 << 30, 1 << 30}}, {{4, 0, INT_MIN, 0}}, INT_MAX, 3},
 };
+// clang-format on
 
 TEST(QuadMoves, EveryCaseOfTheTable) {
   for (const move_case& c : move_cases) {
