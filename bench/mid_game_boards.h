@@ -1,0 +1,22 @@
+// Realistic mid-game positions for measuring the rules: each one is what a game of random moves
+// has reached after a random number of moves, drawn from a fixed seed so that every run measures
+// the same boards.
+#ifndef QUON_BENCH_MID_GAME_BOARDS_H
+#define QUON_BENCH_MID_GAME_BOARDS_H
+
+#include <vector>
+
+namespace quon::bench {
+
+struct square_position {
+  int cells[4][4];
+};
+
+// count square-board positions, each a game played with the square moves, reset and generate_tile
+// as quon_duel plays them, stopped after 16 to 160 moves that changed the board and before it was
+// over.
+std::vector<square_position> square_boards(int count, unsigned seed);
+
+}  // namespace quon::bench
+
+#endif  // QUON_BENCH_MID_GAME_BOARDS_H
