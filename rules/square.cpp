@@ -1,7 +1,12 @@
-// Square 4 x 4 board: free-cell bookkeeping, spawning, copying, comparing, display, and the
-// slide and merge of the four moves.
+// Square 4 x 4 board: free-cell bookkeeping, spawning, copying, comparing, display, the slide
+// and merge of the four moves, the game-over test, the power-ups and the waiting helper.
+#include <bit>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
+#include <ratio>
+#include <thread>
 
 #include "rules/tile_rules.h"
 #include "rules/wrapping.h"
@@ -196,6 +201,75 @@ void swapper_ud(int b[4][4], int* first_row, int* column, int* second_row) {
   const int kept = b[*first_row][*column];
   b[*first_row][*column] = b[*second_row][*column];
   b[*second_row][*column] = kept;
+}
+
+namespace {
+
+// Lines never interact, so a move changes the board exactly when it changes one of its lines.
+// Trying each line on a local copy and stopping at the first change gives the same answer as
+// moving whole trial boards, without copying any.
+template <const direction& d>
+bool move_changes(int b[4][4], int& trial_score) {
+  for (int index = 0; index < 4; ++index) {
+    line moved = {cell<d>(b, index, 0), cell<d>(b, index, 1), cell<d>(b, index, 2),
+                  cell<d>(b, index, 3)};
+    slide_line(moved);
+    merge_line(moved, trial_score);
+    for (int pos = 0; pos < 4; ++pos) {
+      if (moved[pos] != cell<d>(b, index, pos)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool no_move_left(int b[4][4], int trial_score) {
+  return !(move_changes<towards_left>(b, trial_score) ||
+           move_changes<towards_up>(b, trial_score) ||
+           move_changes<towards_down>(b, trial_score) ||
+           move_changes<towards_right>(b, trial_score));
+}
+
+bool on_board(int row, int column) { return row >= 1 && row <= 4 && column >= 1 && column <= 4; }
+
+}  // namespace
+
+bool game_over(int b[4][4], int score) { return no_move_left(b, score); }
+
+bool game_over(int b[4][4], int second[4][4], int& score) {
+  copy_board(b, second);
+  return no_move_left(b, score);
+}
+
+void bomb_tile(int b[4][4], int& row, int& column, int& bombs_left) {
+  if (!on_board(row, column)) {
+    return;
+  }
+  // The count is not checked (that is the caller's business), so it may go below zero and, from
+  // INT_MIN, must wrap rather than overflow.
+  detail::add_to(bombs_left, -1);
+  --row;
+  --column;
+  b[row][column] = 0;
+}
+
+void magic_func(int b[4][4], int& value, int& row, int& column) {
+  if (on_board(row, column)) {
+    b[row - 1][column - 1] = value;
+  }
+}
+
+bool isPowerOfTwo(int& value) {
+  return value > 0 && std::has_single_bit(static_cast<unsigned>(value));
+}
+
+void delay(unsigned int ticks) {
+  // Ticks keep clock()'s length, but the wait is slept on a wall clock: clock() counts processor
+  // time, which only a busy loop would advance.
+  using clock_ticks = std::chrono::duration<unsigned long long, std::ratio<1, CLOCKS_PER_SEC>>;
+  std::this_thread::sleep_for(clock_ticks(ticks));
+  std::cout << "Game over";
 }
 
 }  // namespace tile_rules

@@ -59,6 +59,7 @@ bool wait_for_input(clock::time_point deadline) {
 }
 
 key_event read_from_stream(clock::time_point deadline) {
+  std::cout.flush();
   std::streambuf* input = std::cin.rdbuf();
   if (input->in_avail() <= 0 && !wait_for_input(deadline)) {
     return {key_status::timed_out, 0};
@@ -79,6 +80,9 @@ key_event read_from_terminal(const termios& as_found, clock::time_point deadline
   terminal_as_found = as_found;
   terminal_switched = 1;
   tcsetattr(STDIN_FILENO, TCSANOW, &single_key);
+  // Only now show the prompt: a key typed the moment it appears must already meet the switched
+  // terminal, or it would be echoed and held back until Enter.
+  std::cout.flush();
 
   key_event event{key_status::timed_out, 0};
   if (wait_for_input(deadline)) {
@@ -87,8 +91,13 @@ key_event read_from_terminal(const termios& as_found, clock::time_point deadline
     do {
       got = read(STDIN_FILENO, &byte, 1);
     } while (got < 0 && errno == EINTR);
-    // A closed terminal reads as 0 bytes or EIO: both mean no more keys will come.
-    event = got == 1 ? key_event{key_status::key, byte} : key_event{key_status::end_of_input, 0};
+    // A closed terminal reads as 0 bytes or EIO: both mean no more keys will come. Line mode is
+    // off during the read, so the terminal's end-of-file key arrives as a byte; it still means
+    // what the player meant by it.
+    const bool end_key = got == 1 && as_found.c_cc[VEOF] != _POSIX_VDISABLE &&
+                         byte == as_found.c_cc[VEOF];
+    event = got == 1 && !end_key ? key_event{key_status::key, byte}
+                                 : key_event{key_status::end_of_input, 0};
   }
 
   tcsetattr(STDIN_FILENO, TCSANOW, &as_found);
@@ -106,7 +115,6 @@ void start() {
 }
 
 key_event read_key(clock::time_point deadline) {
-  std::cout.flush();
   termios as_found{};
   if (isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &as_found) == 0) {
     // Line-mode reads (names) hand over whole lines and those are consumed whole, so nothing

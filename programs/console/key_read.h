@@ -23,7 +23,8 @@ struct key_event {
 void start();
 
 // Flushes std::cout, then waits for one key until the deadline. At a terminal the line mode and
-// echo are switched off only for this read and restored before it returns.
+// echo are switched off only for this read and restored before it returns; the terminal's
+// end-of-file key (normally Ctrl-D) and a closed terminal count as the end of input.
 key_event read_key(clock::time_point deadline = clock::time_point::max());
 
 }  // namespace quon::console
