@@ -23,7 +23,7 @@ declare -A target=(
   [game_over]=1150
   [quad_left]=105 [quad_right]=105 [quad_up]=105 [quad_down]=105
   [game_over_4d]=430
-  [hex_a]=380 [hex_d]=380 [hex_w]=380 [hex_e]=380 [hex_z]=380 [hex_x]=380
+  [hex_a]=380 [hex_d]=380 [hex_w]=380 [hex_x]=380 [hex_e]=380 [hex_z]=380
 )
 
 printf '%-16s %12s %8s\n' operation "instr/op" target

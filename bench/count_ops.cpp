@@ -14,52 +14,72 @@
 
 namespace {
 
+using quon::bench::hex_position;
 using quon::bench::square_position;
+
+int score_sink = 0;
+bool answer_sink = false;
+
+template <void (*slide)(int[4][4]), void (*merge)(int[4][4], int&)>
+void square_move(square_position& p) {
+  slide(p.cells);
+  merge(p.cells, score_sink);
+}
+
+void square_game_over(square_position& p) {
+  answer_sink = tile_rules::game_over(p.cells, score_sink) != answer_sink;
+}
+
+void reset_and_generate(square_position& p) {
+  int free_count = 0;
+  bool mask[4][4];
+  int free_cells[16][2];
+  tile_rules::reset(&free_count, mask, p.cells, free_cells);
+  tile_rules::generate_tile(free_count, mask, p.cells, free_cells);
+}
+
+template <void (*move)(int*, int*, int*, int*, int*, int&)>
+void hex_move(hex_position& p) {
+  move(p.r1, p.r2, p.r3, p.r4, p.r5, score_sink);
+}
+
+void hex_game_over(hex_position& p) {
+  hex_position copy = p;
+  answer_sink = tile_rules::game_overh(p.r1, p.r2, p.r3, p.r4, p.r5, score_sink, copy.r1, copy.r2,
+                                       copy.r3, copy.r4, copy.r5) != answer_sink;
+}
 
 struct operation {
   const char* name;
-  void (*run)(square_position&);
+  void (*on_square)(square_position&);
+  void (*on_hex)(hex_position&);
 };
 
-int score_sink = 0;
-
 const operation operations[] = {
-    {"square_left",
-     [](square_position& p) {
-       tile_rules::collapse_l(p.cells);
-       tile_rules::merge_l(p.cells, score_sink);
-     }},
-    {"square_right",
-     [](square_position& p) {
-       tile_rules::collapse_r(p.cells);
-       tile_rules::merge_r(p.cells, score_sink);
-     }},
-    {"square_up",
-     [](square_position& p) {
-       tile_rules::collapse_u(p.cells);
-       tile_rules::merge_u(p.cells, score_sink);
-     }},
-    {"square_down",
-     [](square_position& p) {
-       tile_rules::collapse_d(p.cells);
-       tile_rules::merge_d(p.cells, score_sink);
-     }},
-    {"reset_generate",
-     [](square_position& p) {
-       int free_count = 0;
-       bool mask[4][4];
-       int free_cells[16][2];
-       tile_rules::reset(&free_count, mask, p.cells, free_cells);
-       tile_rules::generate_tile(free_count, mask, p.cells, free_cells);
-     }},
+    {"square_left", square_move<tile_rules::collapse_l, tile_rules::merge_l>, nullptr},
+    {"square_right", square_move<tile_rules::collapse_r, tile_rules::merge_r>, nullptr},
+    {"square_up", square_move<tile_rules::collapse_u, tile_rules::merge_u>, nullptr},
+    {"square_down", square_move<tile_rules::collapse_d, tile_rules::merge_d>, nullptr},
+    {"game_over", square_game_over, nullptr},
+    {"reset_generate", reset_and_generate, nullptr},
+    {"hex_a", nullptr, hex_move<tile_rules::hcol_a>},
+    {"hex_d", nullptr, hex_move<tile_rules::hcol_d>},
+    {"hex_w", nullptr, hex_move<tile_rules::hcol_w>},
+    {"hex_x", nullptr, hex_move<tile_rules::hcol_x>},
+    {"hex_e", nullptr, hex_move<tile_rules::hcol_e>},
+    {"hex_z", nullptr, hex_move<tile_rules::hcol_z>},
+    {"game_overh", nullptr, hex_game_over},
 };
 
 // The only code callgrind counts. noinline keeps it one function it can name.
-[[gnu::noinline]] void run_measured(const operation& op, std::vector<square_position>& boards) {
-  for (square_position& position : boards) {
-    op.run(position);
+template <typename Position>
+[[gnu::noinline]] void run_measured(void (*run)(Position&), std::vector<Position>& boards) {
+  for (Position& position : boards) {
+    run(position);
   }
 }
+
+constexpr unsigned board_seed = 20240601U;
 
 }  // namespace
 
@@ -71,18 +91,26 @@ int main(int argc, char** argv) {
     return 0;
   }
   int count = 0;
-  if (argc != 3 || std::from_chars(argv[2], argv[2] + std::strlen(argv[2]), count).ec != std::errc{} ||
-      count < 1) {
+  const char* count_text = argc == 3 ? argv[2] : "";
+  const char* count_end = count_text + std::strlen(count_text);
+  const auto parsed = std::from_chars(count_text, count_end, count);
+  if (argc != 3 || parsed.ec != std::errc{} || parsed.ptr != count_end || count < 1) {
     std::fprintf(stderr, "usage: %s OPERATION N | list\n", argv[0]);
     return 2;
   }
   for (const operation& op : operations) {
-    if (std::string_view(op.name) == argv[1]) {
-      std::vector<square_position> boards = quon::bench::square_boards(count, 20240601U);
-      run_measured(op, boards);
-      std::printf("%s: %d operations, score sink %d\n", op.name, count, score_sink);
-      return 0;
+    if (std::string_view(op.name) != argv[1]) {
+      continue;
     }
+    if (op.on_square != nullptr) {
+      std::vector<square_position> boards = quon::bench::square_boards(count, board_seed);
+      run_measured(op.on_square, boards);
+    } else {
+      std::vector<hex_position> boards = quon::bench::hex_boards(count, board_seed);
+      run_measured(op.on_hex, boards);
+    }
+    std::printf("%s: %d operations (sinks %d %d)\n", op.name, count, score_sink, answer_sink);
+    return 0;
   }
   std::fprintf(stderr, "unknown operation %s\n", argv[1]);
   return 2;

@@ -57,7 +57,46 @@ bool play_square(square_position& position, int moves) {
   return true;
 }
 
+using hex_move = void (*)(int*, int*, int*, int*, int*, int&);
+constexpr hex_move hex_moves[] = {tile_rules::hcol_a, tile_rules::hcol_d, tile_rules::hcol_w,
+                                  tile_rules::hcol_x, tile_rules::hcol_e, tile_rules::hcol_z};
+
+bool play_hex(hex_position& h, int moves) {
+  h = hex_position{};
+  int free_cells[19][2] = {};
+  int free_count = 0;
+  int score = 0;
+  tile_rules::store_coord(h.r1, h.r2, h.r3, h.r4, h.r5, free_cells, free_count);
+  tile_rules::generate_hex(h.r1, h.r2, h.r3, h.r4, h.r5, free_cells, free_count);
+  int made = 0;
+  int refused_in_a_row = 0;
+  while (made < moves) {
+    hex_position before = h;
+    hex_moves[std::rand() % 6](h.r1, h.r2, h.r3, h.r4, h.r5, score);
+    if (tile_rules::hex_check(h.r1, h.r2, h.r3, h.r4, h.r5, before.r1, before.r2, before.r3,
+                              before.r4, before.r5)) {
+      tile_rules::store_coord(h.r1, h.r2, h.r3, h.r4, h.r5, free_cells, free_count);
+      tile_rules::generate_hex(h.r1, h.r2, h.r3, h.r4, h.r5, free_cells, free_count);
+      ++made;
+      refused_in_a_row = 0;
+    } else if (++refused_in_a_row == 64) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<hex_position> hex_boards(int count, unsigned seed) {
+  std::srand(seed);
+  std::vector<hex_position> positions(static_cast<std::size_t>(count));
+  for (hex_position& position : positions) {
+    while (!play_hex(position, 8 + std::rand() % 73)) {
+    }
+  }
+  return positions;
+}
 
 std::vector<square_position> square_boards(int count, unsigned seed) {
   std::srand(seed);

@@ -12,10 +12,23 @@ struct square_position {
   int cells[4][4];
 };
 
+struct hex_position {
+  int r1[3];
+  int r2[4];
+  int r3[5];
+  int r4[4];
+  int r5[3];
+};
+
 // count square-board positions, each a game played with the square moves, reset and generate_tile
 // as quon_duel plays them, stopped after 16 to 160 moves that changed the board and before it was
 // over.
 std::vector<square_position> square_boards(int count, unsigned seed);
+
+// count hex-board positions, each a game of random hex moves with store_coord and generate_hex
+// after every move that changed the board, stopped after 8 to 80 such moves and before it was
+// over.
+std::vector<hex_position> hex_boards(int count, unsigned seed);
 
 }  // namespace quon::bench
 

@@ -10,12 +10,18 @@
 
 namespace {
 
+using quon::bench::hex_position;
 using quon::bench::square_position;
 
 constexpr int board_count = 1024;
 
 const std::vector<square_position>& square_boards() {
   static const std::vector<square_position> boards = quon::bench::square_boards(board_count, 7U);
+  return boards;
+}
+
+const std::vector<hex_position>& hex_boards() {
+  static const std::vector<hex_position> boards = quon::bench::hex_boards(board_count, 7U);
   return boards;
 }
 
@@ -39,6 +45,17 @@ BENCHMARK(square_move<tile_rules::collapse_r, tile_rules::merge_r>)->Name("squar
 BENCHMARK(square_move<tile_rules::collapse_u, tile_rules::merge_u>)->Name("square_move/up");
 BENCHMARK(square_move<tile_rules::collapse_d, tile_rules::merge_d>)->Name("square_move/down");
 
+void square_game_over(benchmark::State& state) {
+  const auto& boards = square_boards();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    square_position work = boards[next];
+    next = (next + 1) % boards.size();
+    benchmark::DoNotOptimize(tile_rules::game_over(work.cells, 0));
+  }
+}
+BENCHMARK(square_game_over)->Name("game_over");
+
 void reset_and_generate_tile(benchmark::State& state) {
   const auto& boards = square_boards();
   std::size_t next = 0;
@@ -54,6 +71,43 @@ void reset_and_generate_tile(benchmark::State& state) {
   }
 }
 BENCHMARK(reset_and_generate_tile);
+
+using hex_move_operation = void (*)(int*, int*, int*, int*, int*, int&);
+
+template <hex_move_operation move>
+void hex_move(benchmark::State& state) {
+  const auto& boards = hex_boards();
+  std::size_t next = 0;
+  int score = 0;
+  for (auto _ : state) {
+    hex_position work = boards[next];
+    next = (next + 1) % boards.size();
+    move(work.r1, work.r2, work.r3, work.r4, work.r5, score);
+    benchmark::DoNotOptimize(work);
+  }
+  benchmark::DoNotOptimize(score);
+}
+BENCHMARK(hex_move<tile_rules::hcol_a>)->Name("hex_move/a");
+BENCHMARK(hex_move<tile_rules::hcol_d>)->Name("hex_move/d");
+BENCHMARK(hex_move<tile_rules::hcol_w>)->Name("hex_move/w");
+BENCHMARK(hex_move<tile_rules::hcol_x>)->Name("hex_move/x");
+BENCHMARK(hex_move<tile_rules::hcol_e>)->Name("hex_move/e");
+BENCHMARK(hex_move<tile_rules::hcol_z>)->Name("hex_move/z");
+
+void hex_game_over(benchmark::State& state) {
+  const auto& boards = hex_boards();
+  std::size_t next = 0;
+  int score = 0;
+  for (auto _ : state) {
+    hex_position work = boards[next];
+    hex_position copy = work;
+    next = (next + 1) % boards.size();
+    benchmark::DoNotOptimize(tile_rules::game_overh(work.r1, work.r2, work.r3, work.r4, work.r5,
+                                                    score, copy.r1, copy.r2, copy.r3, copy.r4,
+                                                    copy.r5));
+  }
+}
+BENCHMARK(hex_game_over)->Name("game_overh");
 
 }  // namespace
 
