@@ -157,6 +157,23 @@ TEST_F(NoAllocation, SquareOperations) {
             0);
 }
 
+TEST_F(NoAllocation, SquareGameOverAndPowerUps) {
+  board stuck = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}};
+  EXPECT_EQ(allocations_during([&] {
+              static_cast<void>(tile_rules::game_over(b, score));
+              static_cast<void>(tile_rules::game_over(stuck, score));
+              static_cast<void>(tile_rules::game_over(b, other, score));
+              int row = 2;
+              int column = 3;
+              int bombs_left = 5;
+              tile_rules::bomb_tile(b, row, column, bombs_left);
+              int value = 64;
+              tile_rules::magic_func(b, value, row, column);
+              static_cast<void>(tile_rules::isPowerOfTwo(value));
+            }),
+            0);
+}
+
 TEST_F(NoAllocation, ResetAndSpawning) {
   EXPECT_EQ(allocations_during([&] {
               tile_rules::reset(&free_count, mask, b, free_cells);
@@ -165,6 +182,49 @@ TEST_F(NoAllocation, ResetAndSpawning) {
               tile_rules::generate_tile(&free_count, mask, b, free_cells);
             }),
             0);
+}
+
+// Five rows of a hex board, with merges and slides in every direction.
+struct hex_rows {
+  int r1[3] = {2, 2, 0};
+  int r2[4] = {0, 4, 4, 8};
+  int r3[5] = {2, 0, 2, 16, 16};
+  int r4[4] = {8, 0, 0, 8};
+  int r5[3] = {0, 2, 4};
+};
+
+TEST_F(NoAllocation, HexOperations) {
+  using scored_move = void (*)(int*, int*, int*, int*, int*, int&);
+  using unscored_move = void (*)(int*, int*, int*, int*, int*);
+  const scored_move scored[] = {tile_rules::hcol_a, tile_rules::hcol_d, tile_rules::hcol_w,
+                                tile_rules::hcol_x, tile_rules::hcol_e, tile_rules::hcol_z};
+  const unscored_move unscored[] = {tile_rules::hcol_a, tile_rules::hcol_d, tile_rules::hcol_w,
+                                    tile_rules::hcol_x, tile_rules::hcol_e, tile_rules::hcol_z};
+  hex_rows h;
+  hex_rows copy;
+  int list[19][2] = {};
+  int count = 0;
+  EXPECT_EQ(allocations_during([&] {
+              for (const scored_move move : scored) {
+                move(h.r1, h.r2, h.r3, h.r4, h.r5, score);
+              }
+              for (const unscored_move move : unscored) {
+                move(h.r1, h.r2, h.r3, h.r4, h.r5);
+              }
+              tile_rules::copy_row(h.r1, h.r2, h.r3, h.r4, h.r5, copy.r1, copy.r2, copy.r3,
+                                   copy.r4, copy.r5);
+              static_cast<void>(tile_rules::hex_check(h.r1, h.r2, h.r3, h.r4, h.r5, copy.r1,
+                                                      copy.r2, copy.r3, copy.r4, copy.r5));
+              static_cast<void>(tile_rules::game_overh(h.r1, h.r2, h.r3, h.r4, h.r5, score,
+                                                       copy.r1, copy.r2, copy.r3, copy.r4,
+                                                       copy.r5));
+              static_cast<void>(tile_rules::game_overh(h.r1, h.r2, h.r3, h.r4, h.r5, copy.r1,
+                                                       copy.r2, copy.r3, copy.r4, copy.r5));
+              tile_rules::store_coord(h.r1, h.r2, h.r3, h.r4, h.r5, list, count);
+              tile_rules::generate_hex(h.r1, h.r2, h.r3, h.r4, h.r5, list, count);
+            }),
+            0);
+  EXPECT_GT(count, 0) << "generate_hex must have had a free cell (no GAME OVER output)";
 }
 
 }  // namespace
