@@ -3,7 +3,8 @@
 // the tiles made by merges, a move never changes the sum of the tiles, a spawn puts one 2 or 4 on
 // a cell that was empty, and the free-cell bookkeeping matches the board.
 //
-// Input: a seed for the spawns (4 bytes), then one key per byte.
+// Input: a seed for the spawns (4 bytes), then one key per byte. A square game (as quon_duel
+// plays each board) and a hex game both replay the same keys from the same seed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -110,7 +111,7 @@ constexpr square_move square_moves[4] = {{tile_rules::collapse_l, tile_rules::me
                                          {tile_rules::collapse_d, tile_rules::merge_d}};
 
 // quon_duel's move sequence on one player's board, checked against the reference at each step.
-void play_square(quon::fuzz::fuzz_input& keys) {
+void play_square(quon::fuzz::fuzz_input keys) {
   square_game game;
   game.start();
   std::uint32_t merged_total = 0;
@@ -137,12 +138,111 @@ void play_square(quon::fuzz::fuzz_input& keys) {
   }
 }
 
+using quon::fuzz::hex_board;
+
+long long tile_sum(hex_board& h) {
+  long long sum = 0;
+  for (int row = 1; row <= 5; ++row) {
+    for (int index = 0; index < quon::fuzz::hex_row_length[row - 1]; ++index) {
+      sum += h.at(row, index);
+    }
+  }
+  return sum;
+}
+
+// The free-list order: rows 1 and 5 interleaved, rows 2 and 4 interleaved, then row 3.
+constexpr int hex_list_order[19][2] = {{1, 0}, {5, 0}, {1, 1}, {5, 1}, {1, 2}, {5, 2}, {2, 0},
+                                       {4, 0}, {2, 1}, {4, 1}, {2, 2}, {4, 2}, {2, 3}, {4, 3},
+                                       {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
+
+struct hex_game {
+  hex_board board{};
+  int free_cells[19][2] = {};
+  int free_count = 0;
+  int score = 0;
+
+  void list_and_check() {
+    tile_rules::store_coord(board.r1, board.r2, board.r3, board.r4, board.r5, free_cells,
+                            free_count);
+    int expected = 0;
+    for (const auto& pair : hex_list_order) {
+      if (board.at(pair[0], pair[1]) == 0) {
+        require(free_cells[expected][0] == pair[0] && free_cells[expected][1] == pair[1],
+                "store_coord: free list out of order");
+        ++expected;
+      }
+    }
+    require(free_count == expected, "store_coord: wrong count");
+  }
+
+  // One or two empty cells get a 2 or a 4 (two draws may pick the same cell: then one).
+  void spawn_and_check() {
+    hex_board before = board;
+    tile_rules::generate_hex(board.r1, board.r2, board.r3, board.r4, board.r5, free_cells,
+                             free_count);
+    int changed = 0;
+    for (int row = 1; row <= 5; ++row) {
+      for (int index = 0; index < quon::fuzz::hex_row_length[row - 1]; ++index) {
+        const int now = board.at(row, index);
+        if (now != before.at(row, index)) {
+          ++changed;
+          require(before.at(row, index) == 0, "hex spawn on a cell that held a tile");
+          require(now == 2 || now == 4, "hex spawn of a tile other than 2 or 4");
+        }
+      }
+    }
+    require(changed == 1 || changed == 2, "a hex spawn must fill one or two cells");
+  }
+};
+
+void play_hex(quon::fuzz::fuzz_input keys) {
+  static constexpr char move_keys[6] = {'a', 'd', 'w', 'x', 'e', 'z'};
+  static constexpr void (*moves[6])(int*, int*, int*, int*, int*, int&) = {
+      tile_rules::hcol_a, tile_rules::hcol_d, tile_rules::hcol_w,
+      tile_rules::hcol_x, tile_rules::hcol_e, tile_rules::hcol_z};
+  hex_game game;
+  game.list_and_check();
+  game.spawn_and_check();
+  std::uint32_t merged_total = 0;
+  while (!keys.empty()) {
+    const int direction = keys.byte() % 6;
+    hex_board previous = game.board;
+    hex_board expected = game.board;
+    merged_total += quon::fuzz::move_hex(expected, move_keys[direction]);
+
+    hex_board& b = game.board;
+    moves[direction](b.r1, b.r2, b.r3, b.r4, b.r5, game.score);
+    require(b == expected, "hex move differs from the reference");
+    require(game.score == static_cast<int>(merged_total),
+            "hex score is not the sum of merged tiles");
+    require(tile_sum(b) == tile_sum(previous), "a hex move changed the sum of the tiles");
+
+    if (tile_rules::hex_check(b.r1, b.r2, b.r3, b.r4, b.r5, previous.r1, previous.r2, previous.r3,
+                              previous.r4, previous.r5)) {
+      game.list_and_check();
+      require(game.free_count > 0, "a hex move that changed the board left no empty cell");
+      game.spawn_and_check();
+    } else {
+      require(b == previous, "hex_check missed a change");
+    }
+    for (int row = 1; row <= 5; ++row) {
+      for (int index = 0; index < quon::fuzz::hex_row_length[row - 1]; ++index) {
+        require(quon::fuzz::tile_of_play(b.at(row, index)),
+                "a hex tile that is neither 0 nor a power of two");
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quon::fuzz::fuzz_input input(data, size);
   const auto seed = static_cast<unsigned>(input.raw_int());
+  // Both games replay the same keys, each from the same seed.
   std::srand(seed);
   play_square(input);
+  std::srand(seed);
+  play_hex(input);
   return 0;
 }

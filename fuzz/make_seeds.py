@@ -58,3 +58,16 @@ write('fuzz_programs', 'duel_quit', b'\x00ann bob\nx')
 write('fuzz_programs', 'duel_moves', b'\x00ann bob\nwasdwasd?WASDqx')
 write('fuzz_programs', 'duel_no_names', b'\x00')
 write('fuzz_programs', 'duel_long', b'\x00a b\n' + b'wdsa' * 200)
+
+# fuzz_saved_games: 0 (square) or 1 (hex), then the file's bytes.
+square_saved = ''.join(f'{v}\n' + ('\n' if k % 4 == 3 else '')
+                       for k, v in enumerate([0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0]))
+write('fuzz_saved_games', 'square_as_saved', b'\x00' + (square_saved + '0\n').encode())
+write('fuzz_saved_games', 'square_blanked', b'\x00' + b'0000\n' * 4 + b'0')
+write('fuzz_saved_games', 'square_damaged', b'\x00' + b'12\n-7 +3\n  99999999999\n4\nx5\n')
+write('fuzz_saved_games', 'square_extremes',
+      b'\x00' + b' '.join(str(v).encode() for v in [2147483647, -2147483648, -0, 0o0] * 4)
+      + b'\n00000000000000000000000000042\n')
+write('fuzz_saved_games', 'hex_as_saved', b'\x01' + b'0 0 0\n4 0 0\n0 0 0 0\n0 0 0 0\n0 0 2 0 0\n8\n')
+write('fuzz_saved_games', 'hex_blanked', b'\x01' + b'0\n' * 19 + b'0')
+write('fuzz_saved_games', 'hex_one_line_short', b'\x01' + b'1 2 3 4 5 6 7 8 9 10 -')
