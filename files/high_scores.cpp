@@ -6,7 +6,7 @@
 // are found under exactly those names.
 #include <cstdio>
 #include <iostream>
-#include <string>
+#include <limits>
 
 #include "rules/tile_rules.h"
 
@@ -35,12 +35,17 @@ void high_scores(const char* name, int& score) { append_record(" highscores4d.tx
 
 void detail::high_scores(char* name, std::size_t capacity, int& score) {
   std::cout << "Type the name of the player\n";
-  std::string line;
-  std::getline(std::cin, line);
-  // Whatever the line's length, the caller's array gets at most capacity - 1 characters.
-  const std::size_t kept = line.size() < capacity ? line.size() : capacity - 1;
-  line.copy(name, kept);
-  name[kept] = '\0';
+  // Read straight into the caller's array, which never receives more than capacity - 1
+  // characters and its NUL; going through a std::string would allocate for a long name.
+  name[0] = '\0';
+  const auto room = static_cast<std::streamsize>(capacity);
+  std::cin.getline(name, room);
+  if (std::cin.fail() && !std::cin.eof() && std::cin.gcount() == room - 1) {
+    // The line did not fit and its rest is still waiting: drop it, so that it is not taken as
+    // whatever the caller reads next.
+    std::cin.clear();
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
   append_record(" highscores.txt ", name, score);
 }
 

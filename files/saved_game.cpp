@@ -1,11 +1,9 @@
 // The square saved game, "SAVED_GAME.txt": the 16 cells one per line, a blank line after each
 // row, then the score. The layouts are fixed: files written by any build must read back the same.
-#include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <iostream>
-#include <system_error>
 
+#include "files/file_io.h"
 #include "rules/tile_rules.h"
 
 namespace tile_rules {
@@ -13,72 +11,10 @@ namespace {
 
 constexpr const char* file_name = "SAVED_GAME.txt";
 
-bool is_space(int c) { return c != EOF && std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-// Reads the next value as "%d" would: white space, an optional sign, decimal digits. On success
-// stores it in value and leaves the stream just after the digits. Nothing is stored when there is
-// no number, or when the number does not fit an int (where "%d" itself would be undefined).
-bool read_value(std::FILE* file, int& value) {
-  int c = std::fgetc(file);
-  while (is_space(c)) {
-    c = std::fgetc(file);
-  }
-  // Only a sign and the significant digits are kept: leading zeros never change the value and
-  // could otherwise be any number long.
-  char text[12];  // "-" and ten digits is the longest int; one more shows it does not fit
-  int length = 0;
-  if (c == '-') {
-    text[length++] = '-';
-    c = std::fgetc(file);
-  } else if (c == '+') {
-    c = std::fgetc(file);
-  }
-  if (!is_digit(c)) {
-    return false;
-  }
-  const int sign_length = length;
-  while (c == '0') {
-    c = std::fgetc(file);
-  }
-  bool fits = true;
-  for (; is_digit(c); c = std::fgetc(file)) {
-    if (length == sizeof text) {
-      fits = false;
-    } else {
-      text[length++] = static_cast<char>(c);
-    }
-  }
-  std::ungetc(c, file);
-  if (!fits) {
-    return false;
-  }
-  if (length == sign_length) {
-    value = 0;  // nothing but zeros
-    return true;
-  }
-  int parsed = 0;
-  const auto [end, error] = std::from_chars(text, text + length, parsed);
-  if (error != std::errc{} || end != text + length) {
-    return false;
-  }
-  value = parsed;
-  return true;
-}
-
-// Opened for writing, created or emptied; nullptr, after saying so, when that is not possible.
-std::FILE* create_file() {
-  std::FILE* file = std::fopen(file_name, "w");
-  if (file == nullptr) {
-    std::cout << "Could not create output file.\n";
-  }
-  return file;
-}
-
 }  // namespace
 
 void save(int b[4][4], int& score) {
-  std::FILE* file = create_file();
+  std::FILE* file = detail::create_file(file_name);
   if (file == nullptr) {
     return;
   }
@@ -103,17 +39,17 @@ void openfile(int b[4][4], int& score) {
   bool readable = true;
   for (int row = 0; row < 4 && readable; ++row) {
     for (int column = 0; column < 4 && readable; ++column) {
-      readable = read_value(file, b[row][column]);
+      readable = detail::read_int(file, b[row][column]);
     }
   }
   if (readable) {
-    read_value(file, score);
+    detail::read_int(file, score);
   }
   std::fclose(file);
 }
 
 void delete_savedgame(int /*b*/[4][4], int& /*score*/) {
-  std::FILE* file = create_file();
+  std::FILE* file = detail::create_file(file_name);
   if (file == nullptr) {
     return;
   }

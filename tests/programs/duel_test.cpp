@@ -109,18 +109,21 @@ TEST(DuelPiped, EndOfInputBeforeTheNamesLeavesThemEmpty) {
 // ---------------------------------------------------------------------------------------------
 // At a real terminal.
 
+// Types both names, each with its own Enter, and waits for player 1's first key read.
+void enter_names(quon::testing::pty_session& session) {
+  ASSERT_TRUE(session.wait_for("Enter name of Player 1"));
+  session.send("ann\n");
+  ASSERT_TRUE(session.wait_for("Enter name of Player 2"));
+  session.send("bob\n");
+  ASSERT_TRUE(session.wait_for("Enter w, s, a, d ( x to exit): "));
+}
+
 class DuelAtTerminal : public ::testing::Test {
  protected:
   quon::testing::pty_session session{QUON_DUEL_PATH, kFixedTime};
   termios before = session.attributes();
 
-  void enter_names() {
-    ASSERT_TRUE(session.wait_for("Enter name of Player 1"));
-    session.send("ann\n");
-    ASSERT_TRUE(session.wait_for("Enter name of Player 2"));
-    session.send("bob\n");
-    ASSERT_TRUE(session.wait_for("Enter w, s, a, d ( x to exit): "));
-  }
+  void enter_names() { ::enter_names(session); }
 
   void expect_terminal_as_before() {
     EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
@@ -171,9 +174,7 @@ TEST(DuelAtTerminalSignals, TerminateAndHangupRestoreTheTerminalToo) {
   for (const int signal_number : {SIGTERM, SIGHUP}) {
     quon::testing::pty_session session(QUON_DUEL_PATH, kFixedTime);
     const termios before = session.attributes();
-    ASSERT_TRUE(session.wait_for("Enter name of Player 1"));
-    session.send("ann bob\n");
-    ASSERT_TRUE(session.wait_for("Enter w, s, a, d ( x to exit): "));
+    enter_names(session);
     kill(session.pid(), signal_number);
     const run_result result = session.wait_exit();
     EXPECT_EQ(result.signal, signal_number);
