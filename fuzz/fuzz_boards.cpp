@@ -69,6 +69,41 @@ void check_square(const square& start, int score) {
           "game_over (quadrant build) left board, copy or score wrong");
 }
 
+constexpr void (*quad_moves[4])(int (*)[4], int&) = {tile_rules::left_move, tile_rules::right_move,
+                                                    tile_rules::up_move, tile_rules::down_move};
+
+void check_quad(const square& start, int score) {
+  bool any_move_changes = false;
+  for (int direction = 0; direction < 4; ++direction) {
+    square expected = start;
+    const int expected_score =
+        quon::fuzz::score_after(score, quon::fuzz::move_quad(expected.cells, direction));
+    any_move_changes = any_move_changes || !same(expected, start);
+
+    square moved = start;
+    int moved_score = score;
+    quad_moves[direction](moved.cells, moved_score);
+    require(same(moved, expected), "quadrant move: board differs from the reference");
+    require(moved_score == expected_score, "quadrant move: score differs from the reference");
+  }
+
+  square board = start;
+  square second{};
+  int score_kept = score;
+  require(tile_rules::game_over_4d(board.cells, second.cells, score_kept) == !any_move_changes,
+          "game_over_4d is not 'no move changes the board'");
+  require(same(board, start) && same(second, start) && score_kept == score,
+          "game_over_4d left board, copy or score wrong");
+
+  bool any_empty = false;
+  for (const auto& row : start.cells) {
+    for (const int cell : row) {
+      any_empty = any_empty || cell == 0;
+    }
+  }
+  require(tile_rules::check_vacc(board.cells) == any_empty, "check_vacc is not 'some cell is 0'");
+}
+
 using quon::fuzz::hex_board;
 
 using scored_hex_move = void (*)(int*, int*, int*, int*, int*, int&);
@@ -139,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const int score = input.cell();
   check_square(board, score);
+  check_quad(board, score);
 
   hex_board hex{};
   for (int row = 1; row <= 5; ++row) {

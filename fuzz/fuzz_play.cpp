@@ -4,7 +4,8 @@
 // a cell that was empty, and the free-cell bookkeeping matches the board.
 //
 // Input: a seed for the spawns (4 bytes), then one key per byte. A square game (as quon_duel
-// plays each board) and a hex game both replay the same keys from the same seed.
+// plays each board), a hex game and a quadrant game (as quon_4d plays it) all replay the same
+// keys from the same seed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -138,6 +139,63 @@ void play_square(quon::fuzz::fuzz_input keys) {
   }
 }
 
+constexpr void (*quad_moves[4])(int (*)[4], int&) = {tile_rules::left_move, tile_rules::right_move,
+                                                    tile_rules::up_move, tile_rules::down_move};
+
+// The quadrant programs' loop: a single tile to start, then move, reset, compare with the board
+// as last shown, spawn or not, and ask game_over_4d after every key; at game over a new game
+// starts with the keys that are left.
+void play_quad(quon::fuzz::fuzz_input keys) {
+  square_game game;
+  game.board = {};
+  game.reset_and_check();
+  game.spawn_and_check();
+  game.reset_and_check();
+  square previous = game.board;
+  std::uint32_t merged_total = 0;
+  while (!keys.empty()) {
+    const int direction = keys.byte() % 4;
+    square expected = game.board;
+    merged_total += quon::fuzz::move_quad(expected.cells, direction);
+
+    quad_moves[direction](game.board.cells, game.score);
+    require(same(game.board, expected), "quadrant move differs from the reference");
+    require(game.score == static_cast<int>(merged_total),
+            "quadrant score is not the sum of merged tiles");
+    require(tile_sum(game.board) == tile_sum(previous),
+            "a quadrant move changed the sum of the tiles");
+
+    game.reset_and_check();
+    if (tile_rules::check_array(game.board.cells, previous.cells)) {
+      require(game.free_count > 0, "a quadrant move that changed the board left no empty cell");
+      game.spawn_and_check();
+    }
+    require_tiles_of_play(game.board);
+    previous = game.board;
+
+    const square shown = game.board;
+    const int score_shown = game.score;
+    const bool over = tile_rules::game_over_4d(game.board.cells, previous.cells, game.score);
+    require(same(game.board, shown) && same(previous, shown) && game.score == score_shown,
+            "game_over_4d changed the board, its copy or the score");
+    bool some_move_changes = false;
+    for (int trial = 0; trial < 4; ++trial) {
+      square moved = shown;
+      quon::fuzz::move_quad(moved.cells, trial);
+      some_move_changes = some_move_changes || !same(moved, shown);
+    }
+    require(over == !some_move_changes, "game_over_4d is not 'no move changes the board'");
+    if (over) {
+      game = square_game{};
+      game.reset_and_check();
+      game.spawn_and_check();
+      game.reset_and_check();
+      previous = game.board;
+      merged_total = 0;
+    }
+  }
+}
+
 using quon::fuzz::hex_board;
 
 long long tile_sum(hex_board& h) {
@@ -237,12 +295,17 @@ void play_hex(quon::fuzz::fuzz_input keys) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  quon::fuzz::fuzz_input input(data, size);
+  // Random keys bring a game to its late stages in a few hundred moves; longer inputs would only
+  // slow every run down, since each key is checked step by step in three games.
+  constexpr std::size_t most_keys = 600;
+  quon::fuzz::fuzz_input input(data, size < 4 + most_keys ? size : 4 + most_keys);
   const auto seed = static_cast<unsigned>(input.raw_int());
   // Both games replay the same keys, each from the same seed.
   std::srand(seed);
   play_square(input);
   std::srand(seed);
   play_hex(input);
+  std::srand(seed);
+  play_quad(input);
   return 0;
 }

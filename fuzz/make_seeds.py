@@ -53,11 +53,17 @@ write('fuzz_play', 'short_game', struct.pack('>I', 1) + b'wasdwasdaaaassssddddww
 write('fuzz_play', 'long_game', struct.pack('>I', 42) + bytes(range(256)) * 4)
 write('fuzz_play', 'one_direction', struct.pack('>I', 7) + b'a' * 300)
 
-# fuzz_programs: the program's number, then its standard input.
-write('fuzz_programs', 'duel_quit', b'\x00ann bob\nx')
-write('fuzz_programs', 'duel_moves', b'\x00ann bob\nwasdwasd?WASDqx')
-write('fuzz_programs', 'duel_no_names', b'\x00')
-write('fuzz_programs', 'duel_long', b'\x00a b\n' + b'wdsa' * 200)
+# fuzz_duel: standard input.
+write('fuzz_duel', 'duel_quit', b'ann bob\nx')
+write('fuzz_duel', 'duel_moves', b'ann bob\nwasdwasd?WASDqx')
+write('fuzz_duel', 'duel_no_names', b'')
+write('fuzz_duel', 'duel_long', b'a b\n' + b'wdsa' * 200)
+
+# fuzz_quad_programs: 0 (quon_4d) or 1 (quon_4d_scores), then standard input.
+write('fuzz_quad_programs', 'line_keys', b'\x00w a\ns d\n  \nhH?\n' + b'wasd\n' * 60 + b'x\n')
+write('fuzz_quad_programs', 'single_keys_high_score',
+      b'\x01wasdh ann\n' + b'dsaw' * 60 + b'h' + b'n' * 80 + b'\nx')
+write('fuzz_quad_programs', 'single_keys_name_at_end', b'\x01wwh')
 
 # fuzz_saved_games: 0 (square) or 1 (hex), then the file's bytes.
 square_saved = ''.join(f'{v}\n' + ('\n' if k % 4 == 3 else '')
