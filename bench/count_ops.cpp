@@ -38,6 +38,16 @@ void reset_and_generate(square_position& p) {
   tile_rules::generate_tile(free_count, mask, p.cells, free_cells);
 }
 
+template <void (*move)(int (*)[4], int&)>
+void quad_move(square_position& p) {
+  move(p.cells, score_sink);
+}
+
+void quad_game_over(square_position& p) {
+  int second[4][4];
+  answer_sink = tile_rules::game_over_4d(p.cells, second, score_sink) != answer_sink;
+}
+
 template <void (*move)(int*, int*, int*, int*, int*, int&)>
 void hex_move(hex_position& p) {
   move(p.r1, p.r2, p.r3, p.r4, p.r5, score_sink);
@@ -49,26 +59,39 @@ void hex_game_over(hex_position& p) {
                                        copy.r3, copy.r4, copy.r5) != answer_sink;
 }
 
+// An operation on the square grid takes its boards from square or quadrant games; one on the
+// hex board from hex games.
 struct operation {
   const char* name;
-  void (*on_square)(square_position&);
+  std::vector<square_position> (*grid_boards)(int count, unsigned seed);
+  void (*on_grid)(square_position&);
   void (*on_hex)(hex_position&);
 };
 
+const auto square_games = quon::bench::square_boards;
+const auto quad_games = quon::bench::quad_boards;
+
 const operation operations[] = {
-    {"square_left", square_move<tile_rules::collapse_l, tile_rules::merge_l>, nullptr},
-    {"square_right", square_move<tile_rules::collapse_r, tile_rules::merge_r>, nullptr},
-    {"square_up", square_move<tile_rules::collapse_u, tile_rules::merge_u>, nullptr},
-    {"square_down", square_move<tile_rules::collapse_d, tile_rules::merge_d>, nullptr},
-    {"game_over", square_game_over, nullptr},
-    {"reset_generate", reset_and_generate, nullptr},
-    {"hex_a", nullptr, hex_move<tile_rules::hcol_a>},
-    {"hex_d", nullptr, hex_move<tile_rules::hcol_d>},
-    {"hex_w", nullptr, hex_move<tile_rules::hcol_w>},
-    {"hex_x", nullptr, hex_move<tile_rules::hcol_x>},
-    {"hex_e", nullptr, hex_move<tile_rules::hcol_e>},
-    {"hex_z", nullptr, hex_move<tile_rules::hcol_z>},
-    {"game_overh", nullptr, hex_game_over},
+    {"square_left", square_games, square_move<tile_rules::collapse_l, tile_rules::merge_l>, nullptr},
+    {"square_right", square_games, square_move<tile_rules::collapse_r, tile_rules::merge_r>,
+     nullptr},
+    {"square_up", square_games, square_move<tile_rules::collapse_u, tile_rules::merge_u>, nullptr},
+    {"square_down", square_games, square_move<tile_rules::collapse_d, tile_rules::merge_d>,
+     nullptr},
+    {"game_over", square_games, square_game_over, nullptr},
+    {"reset_generate", square_games, reset_and_generate, nullptr},
+    {"quad_left", quad_games, quad_move<tile_rules::left_move>, nullptr},
+    {"quad_right", quad_games, quad_move<tile_rules::right_move>, nullptr},
+    {"quad_up", quad_games, quad_move<tile_rules::up_move>, nullptr},
+    {"quad_down", quad_games, quad_move<tile_rules::down_move>, nullptr},
+    {"game_over_4d", quad_games, quad_game_over, nullptr},
+    {"hex_a", nullptr, nullptr, hex_move<tile_rules::hcol_a>},
+    {"hex_d", nullptr, nullptr, hex_move<tile_rules::hcol_d>},
+    {"hex_w", nullptr, nullptr, hex_move<tile_rules::hcol_w>},
+    {"hex_x", nullptr, nullptr, hex_move<tile_rules::hcol_x>},
+    {"hex_e", nullptr, nullptr, hex_move<tile_rules::hcol_e>},
+    {"hex_z", nullptr, nullptr, hex_move<tile_rules::hcol_z>},
+    {"game_overh", nullptr, nullptr, hex_game_over},
 };
 
 // The only code callgrind counts. noinline keeps it one function it can name.
@@ -102,9 +125,9 @@ int main(int argc, char** argv) {
     if (std::string_view(op.name) != argv[1]) {
       continue;
     }
-    if (op.on_square != nullptr) {
-      std::vector<square_position> boards = quon::bench::square_boards(count, board_seed);
-      run_measured(op.on_square, boards);
+    if (op.on_grid != nullptr) {
+      std::vector<square_position> boards = op.grid_boards(count, board_seed);
+      run_measured(op.on_grid, boards);
     } else {
       std::vector<hex_position> boards = quon::bench::hex_boards(count, board_seed);
       run_measured(op.on_hex, boards);

@@ -57,6 +57,36 @@ bool play_square(square_position& position, int moves) {
   return true;
 }
 
+constexpr void (*quad_moves[])(int (*)[4], int&) = {tile_rules::left_move, tile_rules::right_move,
+                                                   tile_rules::up_move, tile_rules::down_move};
+
+bool play_quad(square_position& position, int moves) {
+  position = square_position{};
+  int(&b)[4][4] = position.cells;
+  int previous[4][4] = {};
+  int free_count = 0;
+  bool mask[4][4] = {};
+  int free_cells[16][2] = {};
+  int score = 0;
+  tile_rules::reset(&free_count, mask, b, free_cells);
+  tile_rules::generate_tile(&free_count, mask, b, free_cells);
+  tile_rules::copy_board(b, previous);
+  int made = 0;
+  while (made < moves) {
+    quad_moves[std::rand() % 4](b, score);
+    tile_rules::reset(&free_count, mask, b, free_cells);
+    if (tile_rules::check_array(b, previous)) {
+      tile_rules::generate_tile(&free_count, mask, b, free_cells);
+      ++made;
+    }
+    tile_rules::copy_board(b, previous);
+    if (tile_rules::game_over_4d(b, previous, score)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 using hex_move = void (*)(int*, int*, int*, int*, int*, int&);
 constexpr hex_move hex_moves[] = {tile_rules::hcol_a, tile_rules::hcol_d, tile_rules::hcol_w,
                                   tile_rules::hcol_x, tile_rules::hcol_e, tile_rules::hcol_z};
@@ -87,6 +117,16 @@ bool play_hex(hex_position& h, int moves) {
 }
 
 }  // namespace
+
+std::vector<square_position> quad_boards(int count, unsigned seed) {
+  std::srand(seed);
+  std::vector<square_position> positions(static_cast<std::size_t>(count));
+  for (square_position& position : positions) {
+    while (!play_quad(position, 8 + std::rand() % 53)) {
+    }
+  }
+  return positions;
+}
 
 std::vector<hex_position> hex_boards(int count, unsigned seed) {
   std::srand(seed);

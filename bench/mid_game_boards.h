@@ -25,6 +25,10 @@ struct hex_position {
 // over.
 std::vector<square_position> square_boards(int count, unsigned seed);
 
+// count quadrant-board positions, each a game played as quon_4d plays it, stopped after 8 to 60
+// moves that changed the board and while game_over_4d still answers false.
+std::vector<square_position> quad_boards(int count, unsigned seed);
+
 // count hex-board positions, each a game of random hex moves with store_coord and generate_hex
 // after every move that changed the board, stopped after 8 to 80 such moves and before it was
 // over.

@@ -20,6 +20,11 @@ const std::vector<square_position>& square_boards() {
   return boards;
 }
 
+const std::vector<square_position>& quad_boards() {
+  static const std::vector<square_position> boards = quon::bench::quad_boards(board_count, 7U);
+  return boards;
+}
+
 const std::vector<hex_position>& hex_boards() {
   static const std::vector<hex_position> boards = quon::bench::hex_boards(board_count, 7U);
   return boards;
@@ -71,6 +76,37 @@ void reset_and_generate_tile(benchmark::State& state) {
   }
 }
 BENCHMARK(reset_and_generate_tile);
+
+template <void (*move)(int (*)[4], int&)>
+void quad_move(benchmark::State& state) {
+  const auto& boards = quad_boards();
+  std::size_t next = 0;
+  int score = 0;
+  for (auto _ : state) {
+    square_position work = boards[next];
+    next = (next + 1) % boards.size();
+    move(work.cells, score);
+    benchmark::DoNotOptimize(work);
+  }
+  benchmark::DoNotOptimize(score);
+}
+BENCHMARK(quad_move<tile_rules::left_move>)->Name("quad_move/left");
+BENCHMARK(quad_move<tile_rules::right_move>)->Name("quad_move/right");
+BENCHMARK(quad_move<tile_rules::up_move>)->Name("quad_move/up");
+BENCHMARK(quad_move<tile_rules::down_move>)->Name("quad_move/down");
+
+void quad_game_over(benchmark::State& state) {
+  const auto& boards = quad_boards();
+  std::size_t next = 0;
+  int score = 0;
+  int second[4][4];
+  for (auto _ : state) {
+    square_position work = boards[next];
+    next = (next + 1) % boards.size();
+    benchmark::DoNotOptimize(tile_rules::game_over_4d(work.cells, second, score));
+  }
+}
+BENCHMARK(quad_game_over)->Name("game_over_4d");
 
 using hex_move_operation = void (*)(int*, int*, int*, int*, int*, int&);
 

@@ -174,6 +174,20 @@ TEST_F(NoAllocation, SquareGameOverAndPowerUps) {
             0);
 }
 
+TEST_F(NoAllocation, QuadrantOperations) {
+  board stuck = {{2, 4, 0, 0}, {4, 2, 0, 0}, {8, 2, 8, 2}, {2, 8, 2, 8}};
+  EXPECT_EQ(allocations_during([&] {
+              tile_rules::left_move(b, score);
+              tile_rules::right_move(b, score);
+              tile_rules::up_move(b, score);
+              tile_rules::down_move(b, score);
+              static_cast<void>(tile_rules::game_over_4d(b, other, score));
+              static_cast<void>(tile_rules::game_over_4d(stuck, other, score));
+              static_cast<void>(tile_rules::check_vacc(b));
+            }),
+            0);
+}
+
 TEST_F(NoAllocation, ResetAndSpawning) {
   EXPECT_EQ(allocations_during([&] {
               tile_rules::reset(&free_count, mask, b, free_cells);
