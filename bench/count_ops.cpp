@@ -72,7 +72,8 @@ const auto square_games = quon::bench::square_boards;
 const auto quad_games = quon::bench::quad_boards;
 
 const operation operations[] = {
-    {"square_left", square_games, square_move<tile_rules::collapse_l, tile_rules::merge_l>, nullptr},
+    {"square_left", square_games, square_move<tile_rules::collapse_l, tile_rules::merge_l>,
+     nullptr},
     {"square_right", square_games, square_move<tile_rules::collapse_r, tile_rules::merge_r>,
      nullptr},
     {"square_up", square_games, square_move<tile_rules::collapse_u, tile_rules::merge_u>, nullptr},
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
       std::vector<hex_position> boards = quon::bench::hex_boards(count, board_seed);
       run_measured(op.on_hex, boards);
     }
-    std::printf("%s: %d operations (sinks %d %d)\n", op.name, count, score_sink, answer_sink);
+    std::printf("%s: %d operations (sinks %d %d)\n", op.name, count, score_sink,
+                answer_sink ? 1 : 0);
     return 0;
   }
   std::fprintf(stderr, "unknown operation %s\n", argv[1]);

@@ -58,7 +58,7 @@ bool play_square(square_position& position, int moves) {
 }
 
 constexpr void (*quad_moves[])(int (*)[4], int&) = {tile_rules::left_move, tile_rules::right_move,
-                                                   tile_rules::up_move, tile_rules::down_move};
+                                                    tile_rules::up_move, tile_rules::down_move};
 
 bool play_quad(square_position& position, int moves) {
   position = square_position{};

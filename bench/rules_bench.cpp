@@ -36,7 +36,7 @@ void square_move(benchmark::State& state) {
   const auto& boards = square_boards();
   std::size_t next = 0;
   int score = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
     square_position work = boards[next];
     next = (next + 1) % boards.size();
     slide(work.cells);
@@ -53,7 +53,7 @@ BENCHMARK(square_move<tile_rules::collapse_d, tile_rules::merge_d>)->Name("squar
 void square_game_over(benchmark::State& state) {
   const auto& boards = square_boards();
   std::size_t next = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
     square_position work = boards[next];
     next = (next + 1) % boards.size();
     benchmark::DoNotOptimize(tile_rules::game_over(work.cells, 0));
@@ -67,7 +67,7 @@ void reset_and_generate_tile(benchmark::State& state) {
   int free_count = 0;
   bool mask[4][4];
   int free_cells[16][2];
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
     square_position work = boards[next];
     next = (next + 1) % boards.size();
     tile_rules::reset(&free_count, mask, work.cells, free_cells);
@@ -82,7 +82,7 @@ void quad_move(benchmark::State& state) {
   const auto& boards = quad_boards();
   std::size_t next = 0;
   int score = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
     square_position work = boards[next];
     next = (next + 1) % boards.size();
     move(work.cells, score);
@@ -100,7 +100,7 @@ void quad_game_over(benchmark::State& state) {
   std::size_t next = 0;
   int score = 0;
   int second[4][4];
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
     square_position work = boards[next];
     next = (next + 1) % boards.size();
     benchmark::DoNotOptimize(tile_rules::game_over_4d(work.cells, second, score));
@@ -115,7 +115,7 @@ void hex_move(benchmark::State& state) {
   const auto& boards = hex_boards();
   std::size_t next = 0;
   int score = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
     hex_position work = boards[next];
     next = (next + 1) % boards.size();
     move(work.r1, work.r2, work.r3, work.r4, work.r5, score);
@@ -134,7 +134,7 @@ void hex_game_over(benchmark::State& state) {
   const auto& boards = hex_boards();
   std::size_t next = 0;
   int score = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
     hex_position work = boards[next];
     hex_position copy = work;
     next = (next + 1) % boards.size();

@@ -70,7 +70,7 @@ void check_square(const square& start, int score) {
 }
 
 constexpr void (*quad_moves[4])(int (*)[4], int&) = {tile_rules::left_move, tile_rules::right_move,
-                                                    tile_rules::up_move, tile_rules::down_move};
+                                                     tile_rules::up_move, tile_rules::down_move};
 
 void check_quad(const square& start, int score) {
   bool any_move_changes = false;
@@ -115,12 +115,10 @@ struct hex_move {
   unscored_hex_move unscored;
 };
 
-constexpr hex_move hex_moves[6] = {{'a', tile_rules::hcol_a, tile_rules::hcol_a},
-                                   {'d', tile_rules::hcol_d, tile_rules::hcol_d},
-                                   {'w', tile_rules::hcol_w, tile_rules::hcol_w},
-                                   {'x', tile_rules::hcol_x, tile_rules::hcol_x},
-                                   {'e', tile_rules::hcol_e, tile_rules::hcol_e},
-                                   {'z', tile_rules::hcol_z, tile_rules::hcol_z}};
+constexpr hex_move hex_moves[6] = {
+    {'a', tile_rules::hcol_a, tile_rules::hcol_a}, {'d', tile_rules::hcol_d, tile_rules::hcol_d},
+    {'w', tile_rules::hcol_w, tile_rules::hcol_w}, {'x', tile_rules::hcol_x, tile_rules::hcol_x},
+    {'e', tile_rules::hcol_e, tile_rules::hcol_e}, {'z', tile_rules::hcol_z, tile_rules::hcol_z}};
 
 void check_hex(const hex_board& start, int score) {
   bool any_move_changes = false;
@@ -148,15 +146,15 @@ void check_hex(const hex_board& start, int score) {
 
   hex_board board = start;
   hex_board copy{};
-  tile_rules::copy_row(board.r1, board.r2, board.r3, board.r4, board.r5, copy.r1, copy.r2,
-                       copy.r3, copy.r4, copy.r5);
+  tile_rules::copy_row(board.r1, board.r2, board.r3, board.r4, board.r5, copy.r1, copy.r2, copy.r3,
+                       copy.r4, copy.r5);
   require(copy == start, "copy_row did not copy every cell");
   int score_kept = score;
   require(tile_rules::game_overh(board.r1, board.r2, board.r3, board.r4, board.r5, score_kept,
                                  copy.r1, copy.r2, copy.r3, copy.r4, copy.r5) == !any_move_changes,
           "game_overh is not 'no move changes the board'");
-  require(tile_rules::game_overh(board.r1, board.r2, board.r3, board.r4, board.r5, copy.r1,
-                                 copy.r2, copy.r3, copy.r4, copy.r5) == !any_move_changes,
+  require(tile_rules::game_overh(board.r1, board.r2, board.r3, board.r4, board.r5, copy.r1, copy.r2,
+                                 copy.r3, copy.r4, copy.r5) == !any_move_changes,
           "game_overh (quadrant build) is not 'no move changes the board'");
   require(board == start && copy == start && score_kept == score,
           "game_overh changed the board, its copy or the score");

@@ -31,12 +31,14 @@ class fuzz_input {
   // A cell value: mostly the small powers of two of play, so that equal neighbours are common,
   // with the values where arithmetic goes wrong mixed in, and now and then any int at all.
   int cell() {
-    static constexpr int values[32] = {0,       0,        0,       0,       2,       2,
-                                       4,       4,        8,       16,      32,      1024,
-                                       1,       3,        6,       -2,      -4,      -1,
-                                       1 << 30, -(1 << 30), INT_MAX, INT_MIN, INT_MAX - 1,
-                                       INT_MIN + 1,       1 << 29, 65536,   131072,  0x40000001,
-                                       -0x40000000 - 1,   7,       0,       2};
+    // One group of values per line, each with what it is there for.
+    // clang-format off
+    static constexpr int values[32] = {
+        0, 0, 0, 0, 0, 2, 2, 2, 4, 4, 8, 16, 32, 1024,     // play
+        1, 3, 6, 7, -1, -2, -4, 65536, 131072, 1 << 29,    // equal too: odd, negative, large
+        1 << 30, -(1 << 30), 0x40000001, -0x40000000 - 1,  // doubling leaves the int range
+        INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};       // the ends of the range
+    // clang-format on
     const std::uint8_t code = byte();
     if (code >= 0xF0) {
       return raw_int();

@@ -140,7 +140,7 @@ void play_square(quon::fuzz::fuzz_input keys) {
 }
 
 constexpr void (*quad_moves[4])(int (*)[4], int&) = {tile_rules::left_move, tile_rules::right_move,
-                                                    tile_rules::up_move, tile_rules::down_move};
+                                                     tile_rules::up_move, tile_rules::down_move};
 
 // The quadrant programs' loop: a single tile to start, then move, reset, compare with the board
 // as last shown, spawn or not, and ask game_over_4d after every key; at game over a new game

@@ -14,11 +14,13 @@
 #include "fuzz/check.h"
 
 // The programs seed their spawns from time(): a fixed answer makes every run of an input alike.
-// Defined here, beside run_program, so that linking run_program always brings it in.
-extern "C" std::time_t time(std::time_t* result) noexcept {
+// Defined here, beside run_program, so that linking run_program always brings it in. The
+// parameter is named as glibc declares it.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" std::time_t time(std::time_t* __timer) noexcept {
   constexpr std::time_t fixed = 1000000;
-  if (result != nullptr) {
-    *result = fixed;
+  if (__timer != nullptr) {
+    *__timer = fixed;
   }
   return fixed;
 }

@@ -57,10 +57,18 @@ inline std::uint32_t move_square(int b[4][4], int direction) {
     line l{4, {}};
     for (int k = 0; k < 4; ++k) {
       switch (direction) {
-        case 0: l.cells[k] = &b[i][k]; break;
-        case 1: l.cells[k] = &b[i][3 - k]; break;
-        case 2: l.cells[k] = &b[k][i]; break;
-        default: l.cells[k] = &b[3 - k][i]; break;
+        case 0:
+          l.cells[k] = &b[i][k];
+          break;
+        case 1:
+          l.cells[k] = &b[i][3 - k];
+          break;
+        case 2:
+          l.cells[k] = &b[k][i];
+          break;
+        default:
+          l.cells[k] = &b[3 - k][i];
+          break;
       }
     }
     joined += move_line(l);
@@ -76,10 +84,22 @@ inline std::uint32_t move_quad(int b[4][4], int direction) {
     for (int half = 0; half < 4; half += 2) {
       line l{2, {}};
       switch (direction) {
-        case 0: l.cells[0] = &b[i][half]; l.cells[1] = &b[i][half + 1]; break;
-        case 1: l.cells[0] = &b[i][half + 1]; l.cells[1] = &b[i][half]; break;
-        case 2: l.cells[0] = &b[half][i]; l.cells[1] = &b[half + 1][i]; break;
-        default: l.cells[0] = &b[half + 1][i]; l.cells[1] = &b[half][i]; break;
+        case 0:
+          l.cells[0] = &b[i][half];
+          l.cells[1] = &b[i][half + 1];
+          break;
+        case 1:
+          l.cells[0] = &b[i][half + 1];
+          l.cells[1] = &b[i][half];
+          break;
+        case 2:
+          l.cells[0] = &b[half][i];
+          l.cells[1] = &b[half + 1][i];
+          break;
+        default:
+          l.cells[0] = &b[half + 1][i];
+          l.cells[1] = &b[half][i];
+          break;
       }
       joined += move_line(l);
     }
@@ -127,12 +147,24 @@ inline std::uint32_t move_hex(hex_board& h, char key) {
     for (int k = 0; k < length; ++k) {
       const int back = length - 1 - k;
       switch (key) {
-        case 'a': l.cells[k] = &h.at(n + 1, k); break;
-        case 'd': l.cells[k] = &h.at(n + 1, back); break;
-        case 'w': l.cells[k] = &h.at(hex_w_lines[n][k][0], hex_w_lines[n][k][1]); break;
-        case 'x': l.cells[k] = &h.at(hex_w_lines[n][back][0], hex_w_lines[n][back][1]); break;
-        case 'e': l.cells[k] = &h.at(hex_e_lines[n][k][0], hex_e_lines[n][k][1]); break;
-        default: l.cells[k] = &h.at(hex_e_lines[n][back][0], hex_e_lines[n][back][1]); break;
+        case 'a':
+          l.cells[k] = &h.at(n + 1, k);
+          break;
+        case 'd':
+          l.cells[k] = &h.at(n + 1, back);
+          break;
+        case 'w':
+          l.cells[k] = &h.at(hex_w_lines[n][k][0], hex_w_lines[n][k][1]);
+          break;
+        case 'x':
+          l.cells[k] = &h.at(hex_w_lines[n][back][0], hex_w_lines[n][back][1]);
+          break;
+        case 'e':
+          l.cells[k] = &h.at(hex_e_lines[n][k][0], hex_e_lines[n][k][1]);
+          break;
+        default:
+          l.cells[k] = &h.at(hex_e_lines[n][back][0], hex_e_lines[n][back][1]);
+          break;
       }
     }
     joined += move_line(l);

@@ -30,57 +30,55 @@ volatile long allocations = 0;
 
 #if !defined(QUON_SANITIZER_OWNS_MALLOC)
 
-// The C library's own allocator entry points, which the replacements below forward to.
-// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming): names fixed by glibc
+// The C library's own allocator entry points, which the replacements below forward to. Names and
+// parameters are spelled as glibc declares them, reserved as they are.
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void __libc_free(void* block);
-}
-// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
+void* __libc_malloc(std::size_t __size);
+void* __libc_calloc(std::size_t __nmemb, std::size_t __size);
+void* __libc_realloc(void* __ptr, std::size_t __size);
+void* __libc_memalign(std::size_t __alignment, std::size_t __size);
+void __libc_free(void* __ptr);
 
-extern "C" {
-
-void* malloc(std::size_t size) noexcept {
+void* malloc(std::size_t __size) noexcept {
   allocations = allocations + 1;
-  return __libc_malloc(size);
+  return __libc_malloc(__size);
 }
 
-void* calloc(std::size_t count, std::size_t size) noexcept {
+void* calloc(std::size_t __nmemb, std::size_t __size) noexcept {
   allocations = allocations + 1;
-  return __libc_calloc(count, size);
+  return __libc_calloc(__nmemb, __size);
 }
 
-void* realloc(void* block, std::size_t size) noexcept {
+void* realloc(void* __ptr, std::size_t __size) noexcept {
   allocations = allocations + 1;
-  return __libc_realloc(block, size);
+  return __libc_realloc(__ptr, __size);
 }
 
-void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+void* aligned_alloc(std::size_t __alignment, std::size_t __size) noexcept {
   allocations = allocations + 1;
-  return __libc_memalign(alignment, size);
+  return __libc_memalign(__alignment, __size);
 }
 
-void* memalign(std::size_t alignment, std::size_t size) noexcept {
+void* memalign(std::size_t __alignment, std::size_t __size) noexcept {
   allocations = allocations + 1;
-  return __libc_memalign(alignment, size);
+  return __libc_memalign(__alignment, __size);
 }
 
-int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexcept {
+int posix_memalign(void** __memptr, std::size_t __alignment, std::size_t __size) noexcept {
   allocations = allocations + 1;
-  void* got = __libc_memalign(alignment, size);
+  void* got = __libc_memalign(__alignment, __size);
   if (got == nullptr) {
     return ENOMEM;
   }
-  *block = got;
+  *__memptr = got;
   return 0;
 }
 
-void free(void* block) noexcept { __libc_free(block); }
+void free(void* __ptr) noexcept { __libc_free(__ptr); }
 
 }  // extern "C"
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 
 #endif  // !QUON_SANITIZER_OWNS_MALLOC
 
@@ -225,13 +223,12 @@ TEST_F(NoAllocation, HexOperations) {
               for (const unscored_move move : unscored) {
                 move(h.r1, h.r2, h.r3, h.r4, h.r5);
               }
-              tile_rules::copy_row(h.r1, h.r2, h.r3, h.r4, h.r5, copy.r1, copy.r2, copy.r3,
-                                   copy.r4, copy.r5);
+              tile_rules::copy_row(h.r1, h.r2, h.r3, h.r4, h.r5, copy.r1, copy.r2, copy.r3, copy.r4,
+                                   copy.r5);
               static_cast<void>(tile_rules::hex_check(h.r1, h.r2, h.r3, h.r4, h.r5, copy.r1,
                                                       copy.r2, copy.r3, copy.r4, copy.r5));
-              static_cast<void>(tile_rules::game_overh(h.r1, h.r2, h.r3, h.r4, h.r5, score,
-                                                       copy.r1, copy.r2, copy.r3, copy.r4,
-                                                       copy.r5));
+              static_cast<void>(tile_rules::game_overh(h.r1, h.r2, h.r3, h.r4, h.r5, score, copy.r1,
+                                                       copy.r2, copy.r3, copy.r4, copy.r5));
               static_cast<void>(tile_rules::game_overh(h.r1, h.r2, h.r3, h.r4, h.r5, copy.r1,
                                                        copy.r2, copy.r3, copy.r4, copy.r5));
               tile_rules::store_coord(h.r1, h.r2, h.r3, h.r4, h.r5, list, count);
