@@ -3,6 +3,7 @@
 //
 // Cells are named (row number 1..5, index in the row). Cell (r, i) stands |3 - r| + 2 i half-cells
 // from the left edge, so the board's lines run along the rows and along two diagonals.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <iostream>
@@ -326,12 +327,7 @@ bool hex_check(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int o1[3],
                int o3[5], int o4[4], int o5[3]) {
   const hex_rows one{{r1, r2, r3, r4, r5}};
   const hex_rows other{{o1, o2, o3, o4, o5}};
-  for (const hex_cell c : list_order) {
-    if (one[c] != other[c]) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(list_order, [&](const hex_cell c) { return one[c] != other[c]; });
 }
 
 // The copy rows are not read: every trial is compared with the board itself, so a copy that

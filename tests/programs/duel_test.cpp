@@ -2,11 +2,11 @@
 // byte, the same program at a pseudo-terminal, and the time limit on a shortened clock.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 
 #include "programs/duel/duel.h"
@@ -21,13 +21,13 @@ using quon::testing::run_result;
 
 // Under this clock player 1 starts with 4 2 on the bottom row, so a first move left changes
 // nothing; player 2 starts with a 2 at the top left and a 4 in the middle.
-constexpr long long kFixedTime = 5;
-constexpr const char* kPrompt = "Enter w, s, a, d ( x to exit): \n";
+constexpr long long fixed_time_value = 5;
+constexpr const char* prompt = "Enter w, s, a, d ( x to exit): \n";
 
 run_result play(const std::string& input) {
   run_options options;
   options.input = input;
-  options.fixed_time = kFixedTime;
+  options.fixed_time = fixed_time_value;
   return run_piped(QUON_DUEL_PATH, options);
 }
 
@@ -70,7 +70,7 @@ TEST(DuelPiped, WholeMatchIsReplayedByteForByte) {
   EXPECT_EQ(count(golden, "Bombs left: 5\n"), count(golden, "Score: "));
   EXPECT_EQ(count(golden, "Bombs left: "), 7U);
   // Player 1 is prompted after every display of their board and after each invalid key.
-  EXPECT_EQ(count(golden, kPrompt), 6U);
+  EXPECT_EQ(count(golden, prompt), 6U);
 }
 
 TEST(DuelPiped, NamesOnTwoLinesReadLikeOneLine) {
@@ -81,7 +81,7 @@ TEST(DuelPiped, XAtTheFirstPromptEndsBeforePlayerTwoExists) {
   const run_result result = play("ann bob\nx");
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, golden_through(kPrompt));
+  EXPECT_EQ(result.output, golden_through(prompt));
 }
 
 TEST(DuelPiped, EndOfInputAtAKeyEndsLikeX) {
@@ -102,7 +102,7 @@ TEST(DuelPiped, EndOfInputBeforeTheNamesLeavesThemEmpty) {
     EXPECT_EQ(result.output.substr(0, start.size()), start);
     const std::string first_name = input.empty() ? "" : "ann";
     EXPECT_NE(result.output.find("wins!!\n\n\n" + first_name + " to play\n"), std::string::npos);
-    EXPECT_EQ(result.output.substr(result.output.size() - std::string(kPrompt).size()), kPrompt);
+    EXPECT_EQ(result.output.substr(result.output.size() - std::string(prompt).size()), prompt);
   }
 }
 
@@ -120,7 +120,7 @@ void enter_names(quon::testing::pty_session& session) {
 
 class DuelAtTerminal : public ::testing::Test {
  protected:
-  quon::testing::pty_session session{QUON_DUEL_PATH, kFixedTime};
+  quon::testing::pty_session session{QUON_DUEL_PATH, fixed_time_value};
   termios before = session.attributes();
 
   void enter_names() { ::enter_names(session); }
@@ -172,7 +172,7 @@ TEST_F(DuelAtTerminal, InterruptWhileWaitingForAKeyRestoresTheTerminal) {
 // A closed terminal hangs up the program; a system shutting down terminates it.
 TEST(DuelAtTerminalSignals, TerminateAndHangupRestoreTheTerminalToo) {
   for (const int signal_number : {SIGTERM, SIGHUP}) {
-    quon::testing::pty_session session(QUON_DUEL_PATH, kFixedTime);
+    quon::testing::pty_session session(QUON_DUEL_PATH, fixed_time_value);
     const termios before = session.attributes();
     enter_names(session);
     kill(session.pid(), signal_number);
@@ -228,7 +228,7 @@ TEST(DuelTimeLimit, EndsTheMatchWhileAPlayerIsThinking) {
   timed_match match = play_against_the_clock("ann bob\n", std::chrono::milliseconds(300));
   ASSERT_TRUE(WIFEXITED(match.status));
   EXPECT_EQ(WEXITSTATUS(match.status), 0);
-  const std::string end = std::string(kPrompt) + "\n\nTime is up!\nann: 0\nbob: 0\nIt's a draw!\n";
+  const std::string end = std::string(prompt) + "\n\nTime is up!\nann: 0\nbob: 0\nIt's a draw!\n";
   ASSERT_GE(match.output.size(), end.size());
   EXPECT_EQ(match.output.substr(match.output.size() - end.size()), end);
 

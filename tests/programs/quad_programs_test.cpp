@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -400,14 +400,14 @@ class QuadScoresAtATerminal : public ::testing::Test {
   // Waits until the program has written its next prompt and switched the terminal off line
   // mode for the key read: only then is a typed key neither echoed nor held for Enter.
   ::testing::AssertionResult await_key_read() {
-    if (!session_.wait_for(prompt_at_terminal, std::chrono::seconds(20), prompts_end_)) {
-      return ::testing::AssertionFailure() << "no prompt after byte " << prompts_end_ << ":\n"
-                                           << session_.output().substr(prompts_end_);
+    if (!session.wait_for(prompt_at_terminal, std::chrono::seconds(20), prompts_end)) {
+      return ::testing::AssertionFailure() << "no prompt after byte " << prompts_end << ":\n"
+                                           << session.output().substr(prompts_end);
     }
-    prompts_end_ = session_.output().find(prompt_at_terminal, prompts_end_) +
+    prompts_end = session.output().find(prompt_at_terminal, prompts_end) +
                    prompt_at_terminal.size();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((session_.attributes().c_lflag & ICANON) != 0) {
+    while ((session.attributes().c_lflag & ICANON) != 0) {
       if (std::chrono::steady_clock::now() > give_up) {
         return ::testing::AssertionFailure() << "the terminal stayed in line mode";
       }
@@ -417,63 +417,63 @@ class QuadScoresAtATerminal : public ::testing::Test {
   }
 
   void expect_restored_after(const run_result& run) {
-    EXPECT_TRUE(quon::testing::same_attributes(session_.attributes(), fresh_terminal()));
-    const termios now = session_.attributes();
+    EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), fresh_terminal()));
+    const termios now = session.attributes();
     EXPECT_NE(now.c_lflag & ICANON, 0U);
     EXPECT_NE(now.c_lflag & ECHO, 0U);
     EXPECT_FALSE(run.timed_out);
   }
 
-  scoped_temp_dir dir_;
-  pty_session session_{QUON_4D_SCORES_PATH, game_time, dir_.path().string()};
-  std::size_t prompts_end_ = 0;
+  scoped_temp_dir dir;
+  pty_session session{QUON_4D_SCORES_PATH, game_time, dir.path().string()};
+  std::size_t prompts_end = 0;
 };
 
 TEST_F(QuadScoresAtATerminal, KeysActAtOnceUnechoedAndTheNameIsEchoed) {
   ASSERT_TRUE(await_key_read());
-  const std::size_t first_prompt_end = prompts_end_;
-  session_.send("q");  // no Enter
+  const std::size_t first_prompt_end = prompts_end;
+  session.send("q");  // no Enter
   ASSERT_TRUE(await_key_read());
-  const std::size_t after_q = session_.output().size();
-  EXPECT_EQ(session_.output().substr(first_prompt_end), "Invalid Input\r\n" + prompt_at_terminal)
+  const std::size_t after_q = session.output().size();
+  EXPECT_EQ(session.output().substr(first_prompt_end), "Invalid Input\r\n" + prompt_at_terminal)
       << "the key is answered at once and not echoed";
 
-  session_.send("a");
+  session.send("a");
   ASSERT_TRUE(await_key_read());
-  const std::string answer = session_.output().substr(after_q);
+  const std::string answer = session.output().substr(after_q);
   EXPECT_EQ(answer.substr(0, 4), "    ") << "the display follows the prompt, no echoed key:\n"
                                           << answer;
 
-  session_.send("h");
-  ASSERT_TRUE(session_.wait_for("enter your name \r\n", std::chrono::seconds(20), after_q));
-  session_.send("Ada Lovelace\n");
+  session.send("h");
+  ASSERT_TRUE(session.wait_for("enter your name \r\n", std::chrono::seconds(20), after_q));
+  session.send("Ada Lovelace\n");
   ASSERT_TRUE(await_key_read());
-  EXPECT_NE(session_.output().find("enter your name \r\nAda Lovelace\r\nHigh Score saved\r\n",
+  EXPECT_NE(session.output().find("enter your name \r\nAda Lovelace\r\nHigh Score saved\r\n",
                                    after_q),
             std::string::npos)
       << "the name is echoed as it is typed:\n"
-      << session_.output().substr(after_q);
+      << session.output().substr(after_q);
 
-  session_.send("x");
-  const run_result run = session_.wait_exit();
+  session.send("x");
+  const run_result run = session.wait_exit();
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.exit_code, 0);
   expect_restored_after(run);
-  EXPECT_EQ(read_file(dir_.path() / log_name).substr(0, 13), "Ada Lovelace ");
+  EXPECT_EQ(read_file(dir.path() / log_name).substr(0, 13), "Ada Lovelace ");
 }
 
 // At a terminal the end of input is the player's Ctrl-D, after which the terminal would go on
 // delivering keys: the game must end there, not wait for one.
 TEST_F(QuadScoresAtATerminal, EndOfInputInsideTheNameSavesItAndEndsTheGame) {
   ASSERT_TRUE(await_key_read());
-  session_.send("h");
-  ASSERT_TRUE(session_.wait_for("enter your name \r\n"));
-  session_.send("Ad\x04\x04");  // the first hands over "Ad", the second is the end of input
-  const run_result run = session_.wait_exit();
+  session.send("h");
+  ASSERT_TRUE(session.wait_for("enter your name \r\n"));
+  session.send("Ad\x04\x04");  // the first hands over "Ad", the second is the end of input
+  const run_result run = session.wait_exit();
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.exit_code, 0);
   expect_restored_after(run);
-  EXPECT_EQ(read_file(dir_.path() / log_name), "Ad 0\n");
+  EXPECT_EQ(read_file(dir.path() / log_name), "Ad 0\n");
   EXPECT_EQ(run.output.substr(run.output.size() - saved.size() - prompt_at_terminal.size() - 1),
             "High Score saved\r\n" + prompt_at_terminal);
 }
@@ -481,10 +481,10 @@ TEST_F(QuadScoresAtATerminal, EndOfInputInsideTheNameSavesItAndEndsTheGame) {
 TEST_F(QuadScoresAtATerminal, GameOverRestoresTheTerminal) {
   for (const char key : game_keys) {
     ASSERT_TRUE(await_key_read()) << "before key " << key;
-    session_.send(std::string(1, key));
+    session.send(std::string(1, key));
   }
-  ASSERT_TRUE(session_.wait_for("Your Final Score Is :32\r\n"));
-  const run_result run = session_.wait_exit();
+  ASSERT_TRUE(session.wait_for("Your Final Score Is :32\r\n"));
+  const run_result run = session.wait_exit();
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.exit_code, 0);
   expect_restored_after(run);
@@ -492,8 +492,8 @@ TEST_F(QuadScoresAtATerminal, GameOverRestoresTheTerminal) {
 
 TEST_F(QuadScoresAtATerminal, InterruptDuringAKeyReadRestoresTheTerminalAndDiesOfSigint) {
   ASSERT_TRUE(await_key_read());
-  session_.send("\x03");
-  const run_result run = session_.wait_exit();
+  session.send("\x03");
+  const run_result run = session.wait_exit();
   EXPECT_FALSE(run.exited);
   EXPECT_EQ(run.signal, SIGINT);
   expect_restored_after(run);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C library's own
+// name for the parameter is a reserved one.
 extern "C" std::time_t time(std::time_t* result) {
   const char* fixed = std::getenv("QUON_FIXED_TIME");
   const std::time_t now = fixed == nullptr ? 0 : static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));

@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -182,7 +182,7 @@ pty_session::~pty_session() {
   close(slave_);
 }
 
-void pty_session::send(std::string_view keys) {
+void pty_session::send(std::string_view keys) const {
   std::size_t sent = 0;
   while (sent < keys.size()) {
     const ssize_t n = write(master_, keys.data() + sent, keys.size() - sent);

@@ -42,7 +42,7 @@ class pty_session {
   pty_session& operator=(const pty_session&) = delete;
 
   // Types the bytes as a player would, all at once.
-  void send(std::string_view keys);
+  void send(std::string_view keys) const;
   // Reads output until it contains marker (searched from `from` in all output so far) or the
   // limit passes; returns whether the marker was seen.
   bool wait_for(std::string_view marker, std::chrono::milliseconds limit = std::chrono::seconds(10),

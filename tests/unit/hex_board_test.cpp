@@ -402,7 +402,7 @@ TEST(HexCheck, AnyOneCellOfEitherBoardMakesADifference) {
       for (hex* changed : {&one, &other}) {
         changed->at(row, index) = 0;
         EXPECT_TRUE(differ(one, other));
-        EXPECT_TRUE(differ(other, one));
+        EXPECT_TRUE(differ(other, one));  // NOLINT(readability-suspicious-call-argument)
         *changed = numbered();
       }
     }

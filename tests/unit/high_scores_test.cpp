@@ -31,7 +31,7 @@ class typed_input {
   typed_input(const typed_input&) = delete;
   typed_input& operator=(const typed_input&) = delete;
 
-  std::string rest() {
+  static std::string rest() {
     std::string rest;
     std::getline(std::cin, rest, '\0');
     return rest;

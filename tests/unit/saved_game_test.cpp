@@ -41,6 +41,7 @@ class SavedGame : public ::testing::Test {
   // The caller's values with the first ones replaced by those the file gave.
   static std::vector<int> untouched_after(const std::vector<int>& read) {
     std::vector<int> values;
+    values.reserve(17);
     for (int k = 0; k < 16; ++k) {
       values.push_back(71 + k);
     }

@@ -98,7 +98,9 @@ TEST(SquareMove, EveryCaseInEveryDirectionOnEveryLine) {
         int others = 0;
         for (int other = 0; other < 4; ++other) {
           if (other != index) {
-            for (int v : read(d, b, other)) others |= v;
+            for (const int v : read(d, b, other)) {
+              others |= v;
+            }
           }
         }
         EXPECT_EQ(others, 0) << d.name;
@@ -115,7 +117,9 @@ TEST(SquareMove, RightAndDownMergeFromTheirOwnEdge) {
   tile_rules::merge_r(b, score);
   const int right[4][4] = {{0, 0, 2, 4}, {0, 0, 4, 4}, {0, 0, 8, 16}, {0, 0, 0, 0}};
   for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(b[r][c], right[r][c]) << r << "," << c;
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(b[r][c], right[r][c]) << r << "," << c;
+    }
   }
   EXPECT_EQ(score, 4 + 8 + 24);
 
