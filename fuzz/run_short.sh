@@ -11,6 +11,7 @@ runs=${1:-2000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+passed=0
 for corpus in fuzz/corpus/*/; do
   target=$(basename "$corpus")
   binary=build-fuzz/$target
@@ -27,4 +28,6 @@ for corpus in fuzz/corpus/*/; do
     exit 1
   fi
   grep -E '^Done [0-9]+ runs' "$work/$target.log"
+  passed=$((passed + 1))
 done
+echo "fuzz: $passed passed, 0 failed"
