@@ -38,27 +38,46 @@ int& cell(int b[4][4], int line_index, int pos) {
           [d.column0 + line_index * d.line_column + pos * d.pos_column];
 }
 
-// Tiles packed to the front in their order, zeros behind.
-void slide_line(line& v) {
-  line packed = {0, 0, 0, 0};
+// One line of the board seen from its front: v[0] is the cell the tiles move towards. The line
+// routines below work on the board in place through it, or on a local copy (a plain int[4]).
+// Their loops are unrolled (the pragmas): with every position a constant, each cell costs a load
+// and a test, where a rolled loop spends more on counting and addressing than on the move.
+template <const direction& d>
+struct board_line {
+  int (*b)[4];
+  int index;
+
+  int& operator[](int pos) const { return cell<d>(b, index, pos); }
+};
+
+// Tiles packed to the front in their order, zeros behind. A tile already in place is not
+// written again: most cells of a mid-game line are.
+template <typename Line>
+void slide_line(Line&& v) {
   int next = 0;
-  for (const int value : v) {
-    if (value != 0) {
-      packed[next++] = value;
-    }
-  }
+#pragma GCC unroll 4
   for (int pos = 0; pos < 4; ++pos) {
-    v[pos] = packed[pos];
+    const int value = v[pos];
+    if (value != 0) {
+      if (next != pos) {
+        v[next] = value;
+        v[pos] = 0;
+      }
+      ++next;
+    }
   }
 }
 
 // The pairs (0,1), (1,2), (2,3) in that order, each at most once; a merge closes up the cells
 // behind it, so a made tile is never compared again. Gaps in front of a pair are not closed:
 // callers that want a move slide first.
-void merge_line(line& v, int& score) {
+template <typename Line>
+void merge_line(Line&& v, int& score) {
+#pragma GCC unroll 3
   for (int pos = 0; pos < 3; ++pos) {
-    if (v[pos] != 0 && v[pos] == v[pos + 1]) {
-      v[pos] = detail::doubled(v[pos]);
+    const int value = v[pos];
+    if (value != 0 && value == v[pos + 1]) {
+      v[pos] = detail::doubled(value);
       detail::add_to(score, v[pos]);
       for (int behind = pos + 1; behind < 3; ++behind) {
         v[behind] = v[behind + 1];
@@ -68,26 +87,18 @@ void merge_line(line& v, int& score) {
   }
 }
 
-template <const direction& d, typename Work>
-void for_each_line(int b[4][4], Work work) {
+template <const direction& d>
+void slide(int b[4][4]) {
   for (int index = 0; index < 4; ++index) {
-    line v = {cell<d>(b, index, 0), cell<d>(b, index, 1), cell<d>(b, index, 2),
-              cell<d>(b, index, 3)};
-    work(v);
-    for (int pos = 0; pos < 4; ++pos) {
-      cell<d>(b, index, pos) = v[pos];
-    }
+    slide_line(board_line<d>{b, index});
   }
 }
 
 template <const direction& d>
-void slide(int b[4][4]) {
-  for_each_line<d>(b, [](line& v) { slide_line(v); });
-}
-
-template <const direction& d>
 void merge(int b[4][4], int& score) {
-  for_each_line<d>(b, [&score](line& v) { merge_line(v, score); });
+  for (int index = 0; index < 4; ++index) {
+    merge_line(board_line<d>{b, index}, score);
+  }
 }
 
 }  // namespace

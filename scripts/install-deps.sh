@@ -7,6 +7,10 @@ command -v ninja >/dev/null || needed+=(ninja-build)
 command -v g++ >/dev/null || needed+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || needed+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || needed+=(libbenchmark-dev)
+command -v clang++ >/dev/null || needed+=(clang)
+compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null ||
+  needed+=(libclang-rt-14-dev)
+command -v pkg-config >/dev/null || needed+=(pkg-config)
 if [ ${#needed[@]} -gt 0 ]; then
   echo "Installing ${needed[*]} from Debian's packages"
   sudo_cmd=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Installs the build tools first on a machine that lacks them.
+# UndefinedBehaviorSanitizer, then each fuzz target briefly over its corpus. Installs the build
+# tools first on a machine that lacks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +15,8 @@ ctest --preset default -j "$jobs"
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+# Fuzz targets (clang, libFuzzer): a bounded number of runs each, over the committed corpus.
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+./fuzz/run_short.sh 2000

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# System calls per key press: plays a scripted game of 1,000 keys in each program through a pipe
+# under `strace -c` and prints the write and read calls per key read. A quadrant game usually
+# ends at game over long before 1,000 keys: the rest of the keys then go to a new game, as many
+# as it takes, and each game's start-up (the loader's reads, the banner) counts too.
+#
+#   bench/syscalls_per_key.sh [KEYS]      (default 1000 keys; uses the programs in build/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+keys=${1:-1000}
+command -v strace >/dev/null || { echo "strace is needed (Debian package strace)" >&2; exit 1; }
+cmake --preset default >/dev/null
+cmake --build --preset default >/dev/null
+
+# The same spawns on every run: time() is fixed by the tests' shim when it has been built.
+shim=$(find build -name 'libquon_fixed_time.so' | head -n 1)
+preload=()
+[ -n "$shim" ] && preload=(env "LD_PRELOAD=$(realpath "$shim")")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A fixed, varied sequence of the four move keys (a linear congruential walk, not a pattern).
+script=$(awk -v n="$keys" 'BEGIN { s = 12345; for (i = 0; i < n; ++i) {
+  s = (s * 1103515245 + 12345) % 2147483648; printf "%s", substr("wasd", int(s / 65536) % 4 + 1, 1) } }')
+
+# Standard input for one game from the given keys on, ended by x.
+program_input() {
+  local program=$1 moves=$2
+  case $program in
+    quon_duel) printf 'ann bob\n%sx' "$moves" ;;
+    quon_4d) printf '%s' "$moves" | sed 's/./&\n/g'; printf 'x\n' ;;
+    quon_4d_scores) printf '%sx' "$moves" ;;
+  esac
+}
+
+# Adds the calls of one traced run to the totals.
+count_calls() {
+  writes=$((writes + $(awk '$NF == "write" || $NF == "writev" { s += $4 } END { print s + 0 }' "$1")))
+  reads=$((reads + $(awk '$NF == "read" || $NF == "readv" { s += $4 } END { print s + 0 }' "$1")))
+}
+
+printf '%-16s %6s %10s %12s %12s %12s %12s\n' program games "keys read" "write calls" "read calls" \
+  "writes/key" "reads/key"
+for program in quon_duel quon_4d quon_4d_scores; do
+  binary=build/$program
+  [ -x "$binary" ] || continue
+  writes=0 reads=0 played=0 games=0
+  while [ "$played" -lt "$keys" ]; do
+    program_input "$program" "${script:$played}" >"$work/input"
+    "${preload[@]}" strace -f -c -e trace=read,write,readv,writev -o "$work/strace" \
+      "$binary" <"$work/input" >"$work/output"
+    count_calls "$work/strace"
+    games=$((games + 1))
+    if [ "$program" = quon_duel ]; then
+      played=$((keys + 1))  # every key and the x: a match ends only on x
+    else
+      read_here=$(grep -c 'Enter w, s, a, d' "$work/output" || true)
+      [ "$read_here" -gt 0 ] || { echo "$program read no key" >&2; break; }
+      played=$((played + read_here))
+    fi
+  done
+  printf '%-16s %6d %10d %12d %12d %12.3f %12.3f\n' "$program" "$games" "$played" "$writes" "$reads" \
+    "$(awk -v w="$writes" -v k="$played" 'BEGIN { print w / k }')" \
+    "$(awk -v r="$reads" -v k="$played" 'BEGIN { print r / k }')"
+done

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Writes the committed seed corpora of the fuzz targets (corpus/<target>/): small, readable
+cases that reach every path quickly. Rerun after changing a target's input format."""
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+# fuzz_input.cell() codes: index into its table of values, or 0xF0 and four raw bytes.
+CODE = {0: 0, 2: 4, 4: 6, 8: 8, 16: 9, 32: 10, 1024: 11, 1: 12, 3: 13, -2: 15,
+        1 << 30: 18, 2147483647: 20, -2147483648: 21}
+
+
+def cells(values):
+    out = bytearray()
+    for v in values:
+        if v in CODE:
+            out.append(CODE[v])
+        else:
+            out.append(0xF0)
+            out += struct.pack('>i', v)
+    return bytes(out)
+
+
+def write(target, name, data):
+    folder = os.path.join(here, 'corpus', target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+square_boards = {
+    'empty': [0] * 16,
+    'merges_everywhere': [2, 2, 2, 2, 4, 0, 4, 4, 8, 8, 16, 0, 0, 2, 0, 2],
+    'stuck': [2, 4, 2, 4, 4, 2, 4, 2, 2, 4, 2, 4, 4, 2, 4, 2],
+    'extremes': [2147483647, 2147483647, -2147483648, -2147483648, 1 << 30, 1 << 30, -2, -2,
+                 3, 3, 0, 1, 1, 1024, 0, 1024],
+}
+hex_boards = {
+    'hex_empty': [0] * 19,
+    'hex_line_of_eights': [0, 0, 8, 0, 0, 8, 0, 0, 0, 8, 0, 0, 0, 8, 0, 0, 8, 0, 0],
+    'hex_stuck': [8, 2, 4, 2, 4, 8, 2, 4, 8, 2, 4, 8, 2, 4, 8, 2, 8, 2, 4],
+}
+for name, board in square_boards.items():
+    hex_board = list(hex_boards.values())[len(name) % len(hex_boards)]
+    write('fuzz_boards', name, cells(board) + cells([8]) + cells(hex_board) + cells([0]))
+for name, board in hex_boards.items():
+    write('fuzz_boards', name, cells(square_boards['merges_everywhere']) + cells([0]) +
+          cells(board) + cells([2147483647]))
+
+# fuzz_play: a seed for the spawns, then keys (each byte's value picks the move).
+write('fuzz_play', 'short_game', struct.pack('>I', 1) + b'wasdwasdaaaassssddddwwww')
+write('fuzz_play', 'long_game', struct.pack('>I', 42) + bytes(range(256)) * 4)
+write('fuzz_play', 'one_direction', struct.pack('>I', 7) + b'a' * 300)
+
+# fuzz_duel: standard input.
+write('fuzz_duel', 'duel_quit', b'ann bob\nx')
+write('fuzz_duel', 'duel_moves', b'ann bob\nwasdwasd?WASDqx')
+write('fuzz_duel', 'duel_no_names', b'')
+write('fuzz_duel', 'duel_long', b'a b\n' + b'wdsa' * 200)
+
+# fuzz_quad_programs: 0 (quon_4d) or 1 (quon_4d_scores), then standard input.
+write('fuzz_quad_programs', 'line_keys', b'\x00w a\ns d\n  \nhH?\n' + b'wasd\n' * 60 + b'x\n')
+write('fuzz_quad_programs', 'single_keys_high_score',
+      b'\x01wasdh ann\n' + b'dsaw' * 60 + b'h' + b'n' * 80 + b'\nx')
+write('fuzz_quad_programs', 'single_keys_name_at_end', b'\x01wwh')
+
+# fuzz_saved_games: 0 (square) or 1 (hex), then the file's bytes.
+square_saved = ''.join(f'{v}\n' + ('\n' if k % 4 == 3 else '')
+                       for k, v in enumerate([0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0]))
+write('fuzz_saved_games', 'square_as_saved', b'\x00' + (square_saved + '0\n').encode())
+write('fuzz_saved_games', 'square_blanked', b'\x00' + b'0000\n' * 4 + b'0')
+write('fuzz_saved_games', 'square_damaged', b'\x00' + b'12\n-7 +3\n  99999999999\n4\nx5\n')
+write('fuzz_saved_games', 'square_extremes',
+      b'\x00' + b' '.join(str(v).encode() for v in [2147483647, -2147483648, -0, 0o0] * 4)
+      + b'\n00000000000000000000000000042\n')
+write('fuzz_saved_games', 'hex_as_saved', b'\x01' + b'0 0 0\n4 0 0\n0 0 0 0\n0 0 0 0\n0 0 2 0 0\n8\n')
+write('fuzz_saved_games', 'hex_blanked', b'\x01' + b'0\n' * 19 + b'0')
+write('fuzz_saved_games', 'hex_one_line_short', b'\x01' + b'1 2 3 4 5 6 7 8 9 10 -')
