@@ -15,7 +15,8 @@ namespace tile_rules {
 namespace {
 
 // Where a direction's lines lie: line `line`, position `pos` (0 = the front, where tiles go) is
-// the cell [row0 + line * line_row + pos * pos_row][column0 + line * line_column + pos * pos_column].
+// the cell [row0 + line * line_row + pos * pos_row][column0 + line * line_column + pos *
+// pos_column].
 struct direction {
   int row0;
   int column0;
@@ -236,8 +237,7 @@ bool move_changes(int b[4][4], int& trial_score) {
 }
 
 bool no_move_left(int b[4][4], int trial_score) {
-  return !(move_changes<towards_left>(b, trial_score) ||
-           move_changes<towards_up>(b, trial_score) ||
+  return !(move_changes<towards_left>(b, trial_score) || move_changes<towards_up>(b, trial_score) ||
            move_changes<towards_down>(b, trial_score) ||
            move_changes<towards_right>(b, trial_score));
 }

@@ -11,6 +11,8 @@ command -v clang++ >/dev/null || needed+=(clang)
 compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null ||
   needed+=(libclang-rt-14-dev)
 command -v pkg-config >/dev/null || needed+=(pkg-config)
+command -v clang-format-14 >/dev/null || needed+=(clang-format-14)
+command -v clang-tidy-14 >/dev/null || needed+=(clang-tidy-14)
 if [ ${#needed[@]} -gt 0 ]; then
   echo "Installing ${needed[*]} from Debian's packages"
   sudo_cmd=()

@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <ctime>
 
-// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C library's own
-// name for the parameter is a reserved one.
-extern "C" std::time_t time(std::time_t* result) {
+// The parameter keeps the C library's own (reserved) name: clang-tidy compares the two.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" std::time_t time(std::time_t* __timer) noexcept {
   const char* fixed = std::getenv("QUON_FIXED_TIME");
   const std::time_t now =
       fixed == nullptr ? 0 : static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
-  if (result != nullptr) {
-    *result = now;
+  if (__timer != nullptr) {
+    *__timer = now;
   }
   return now;
 }
