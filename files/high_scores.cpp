@@ -15,14 +15,14 @@ namespace {
 
 void append_record(const char* file_name, const char* name, int score) {
   std::FILE* log = std::fopen(file_name, "a");
-  if (log == nullptr) {
-    // Saying "saved" here would report a lost record as kept.
-    std::cout << "Could not create output file.\n";
-    return;
+  // Saying "saved" for a record that never reached the file (no log, or a full disk found when
+  // the record is written or flushed on closing) would report a lost record as kept.
+  bool saved = log != nullptr;
+  if (saved) {
+    saved = std::fprintf(log, "%s %d\n", name, score) >= 0;
+    saved = std::fclose(log) == 0 && saved;
   }
-  std::fprintf(log, "%s %d\n", name, score);
-  std::fclose(log);
-  std::cout << "High Score saved\n";
+  std::cout << (saved ? "High Score saved\n" : "Could not create output file.\n");
 }
 
 }  // namespace

@@ -37,4 +37,14 @@ TEST(HighScores4d, UnwritableLogIsReportedAndNotClaimedSaved) {
   EXPECT_TRUE(std::filesystem::is_directory(" highscores4d.txt "));
 }
 
+// A log on a full disk opens, but the record never reaches it.
+TEST(HighScores4d, RecordLostOnAFullDiskIsNotClaimedSaved) {
+  scoped_temp_dir dir;
+  std::filesystem::create_symlink("/dev/full", " highscores4d.txt ");
+  captured_output out;
+  int score = 8;
+  tile_rules::high_scores("Ada", score);
+  EXPECT_EQ(out.text(), "Could not create output file.\n");
+}
+
 }  // namespace
