@@ -10,6 +10,7 @@
 
 #include "fuzz/check.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/library_moves.h"
 #include "fuzz/reference_rules.h"
 #include "rules/tile_rules.h"
 
@@ -23,15 +24,7 @@ struct square {
 
 bool same(const square& a, const square& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-struct square_move {
-  void (*slide)(int[4][4]);
-  void (*merge)(int[4][4], int&);
-};
-
-constexpr square_move square_moves[4] = {{tile_rules::collapse_l, tile_rules::merge_l},
-                                         {tile_rules::collapse_r, tile_rules::merge_r},
-                                         {tile_rules::collapse_u, tile_rules::merge_u},
-                                         {tile_rules::collapse_d, tile_rules::merge_d}};
+using quon::fuzz::square_moves;
 
 void check_square(const square& start, int score) {
   bool any_move_changes = false;

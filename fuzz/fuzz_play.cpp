@@ -13,6 +13,7 @@
 
 #include "fuzz/check.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/library_moves.h"
 #include "fuzz/reference_rules.h"
 #include "rules/tile_rules.h"
 
@@ -101,15 +102,7 @@ struct square_game {
   }
 };
 
-struct square_move {
-  void (*slide)(int[4][4]);
-  void (*merge)(int[4][4], int&);
-};
-
-constexpr square_move square_moves[4] = {{tile_rules::collapse_l, tile_rules::merge_l},
-                                         {tile_rules::collapse_r, tile_rules::merge_r},
-                                         {tile_rules::collapse_u, tile_rules::merge_u},
-                                         {tile_rules::collapse_d, tile_rules::merge_d}};
+using quon::fuzz::square_moves;
 
 // quon_duel's move sequence on one player's board, checked against the reference at each step.
 void play_square(quon::fuzz::fuzz_input keys) {
