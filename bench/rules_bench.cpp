@@ -30,19 +30,27 @@ const std::vector<hex_position>& hex_boards() {
   return boards;
 }
 
-// Each iteration moves a fresh copy of the next board: a 16-cell copy besides the move.
-template <void (*slide)(int[4][4]), void (*merge)(int[4][4], int&)>
-void square_move(benchmark::State& state) {
-  const auto& boards = square_boards();
+// Each iteration works on a fresh copy of the next board (a copy of 16 or 19 cells besides the
+// operation), so every measurement starts from a mid-game position.
+template <typename Position, typename Operation>
+void over_boards(benchmark::State& state, const std::vector<Position>& boards,
+                 Operation operation) {
   std::size_t next = 0;
-  int score = 0;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
-    square_position work = boards[next];
+    Position work = boards[next];
     next = (next + 1) % boards.size();
-    slide(work.cells);
-    merge(work.cells, score);
+    operation(work);
     benchmark::DoNotOptimize(work);
   }
+}
+
+template <void (*slide)(int[4][4]), void (*merge)(int[4][4], int&)>
+void square_move(benchmark::State& state) {
+  int score = 0;
+  over_boards(state, square_boards(), [&score](square_position& work) {
+    slide(work.cells);
+    merge(work.cells, score);
+  });
   benchmark::DoNotOptimize(score);
 }
 BENCHMARK(square_move<tile_rules::collapse_l, tile_rules::merge_l>)->Name("square_move/left");
@@ -51,43 +59,27 @@ BENCHMARK(square_move<tile_rules::collapse_u, tile_rules::merge_u>)->Name("squar
 BENCHMARK(square_move<tile_rules::collapse_d, tile_rules::merge_d>)->Name("square_move/down");
 
 void square_game_over(benchmark::State& state) {
-  const auto& boards = square_boards();
-  std::size_t next = 0;
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
-    square_position work = boards[next];
-    next = (next + 1) % boards.size();
+  over_boards(state, square_boards(), [](square_position& work) {
     benchmark::DoNotOptimize(tile_rules::game_over(work.cells, 0));
-  }
+  });
 }
 BENCHMARK(square_game_over)->Name("game_over");
 
 void reset_and_generate_tile(benchmark::State& state) {
-  const auto& boards = square_boards();
-  std::size_t next = 0;
   int free_count = 0;
   bool mask[4][4];
   int free_cells[16][2];
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
-    square_position work = boards[next];
-    next = (next + 1) % boards.size();
+  over_boards(state, square_boards(), [&](square_position& work) {
     tile_rules::reset(&free_count, mask, work.cells, free_cells);
     tile_rules::generate_tile(free_count, mask, work.cells, free_cells);
-    benchmark::DoNotOptimize(work);
-  }
+  });
 }
 BENCHMARK(reset_and_generate_tile);
 
 template <void (*move)(int (*)[4], int&)>
 void quad_move(benchmark::State& state) {
-  const auto& boards = quad_boards();
-  std::size_t next = 0;
   int score = 0;
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
-    square_position work = boards[next];
-    next = (next + 1) % boards.size();
-    move(work.cells, score);
-    benchmark::DoNotOptimize(work);
-  }
+  over_boards(state, quad_boards(), [&score](square_position& work) { move(work.cells, score); });
   benchmark::DoNotOptimize(score);
 }
 BENCHMARK(quad_move<tile_rules::left_move>)->Name("quad_move/left");
@@ -96,15 +88,11 @@ BENCHMARK(quad_move<tile_rules::up_move>)->Name("quad_move/up");
 BENCHMARK(quad_move<tile_rules::down_move>)->Name("quad_move/down");
 
 void quad_game_over(benchmark::State& state) {
-  const auto& boards = quad_boards();
-  std::size_t next = 0;
   int score = 0;
   int second[4][4];
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
-    square_position work = boards[next];
-    next = (next + 1) % boards.size();
+  over_boards(state, quad_boards(), [&](square_position& work) {
     benchmark::DoNotOptimize(tile_rules::game_over_4d(work.cells, second, score));
-  }
+  });
 }
 BENCHMARK(quad_game_over)->Name("game_over_4d");
 
@@ -112,15 +100,10 @@ using hex_move_operation = void (*)(int*, int*, int*, int*, int*, int&);
 
 template <hex_move_operation move>
 void hex_move(benchmark::State& state) {
-  const auto& boards = hex_boards();
-  std::size_t next = 0;
   int score = 0;
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
-    hex_position work = boards[next];
-    next = (next + 1) % boards.size();
+  over_boards(state, hex_boards(), [&score](hex_position& work) {
     move(work.r1, work.r2, work.r3, work.r4, work.r5, score);
-    benchmark::DoNotOptimize(work);
-  }
+  });
   benchmark::DoNotOptimize(score);
 }
 BENCHMARK(hex_move<tile_rules::hcol_a>)->Name("hex_move/a");
@@ -131,17 +114,13 @@ BENCHMARK(hex_move<tile_rules::hcol_e>)->Name("hex_move/e");
 BENCHMARK(hex_move<tile_rules::hcol_z>)->Name("hex_move/z");
 
 void hex_game_over(benchmark::State& state) {
-  const auto& boards = hex_boards();
-  std::size_t next = 0;
   int score = 0;
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the idiom's variable
-    hex_position work = boards[next];
+  over_boards(state, hex_boards(), [&score](hex_position& work) {
     hex_position copy = work;
-    next = (next + 1) % boards.size();
     benchmark::DoNotOptimize(tile_rules::game_overh(work.r1, work.r2, work.r3, work.r4, work.r5,
                                                     score, copy.r1, copy.r2, copy.r3, copy.r4,
                                                     copy.r5));
-  }
+  });
 }
 BENCHMARK(hex_game_over)->Name("game_overh");
 
