@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "programs/common/square_game.h"
 #include "programs/console/key_read.h"
 #include "rules/tile_rules.h"
 
@@ -14,67 +15,21 @@ namespace {
 
 struct player_state {
   std::string name;
-  tile_rules::board board{};
-  tile_rules::board previous_board{};
-  tile_rules::filled_mask mask{};
-  tile_rules::free_cell_list free_cells{};
-  int free_count = 0;
-  int score = 0;
+  square_game game;
   int bombs_left = 5;
   int display_count = 0;
 };
 
-struct move {
-  int key;
-  void (*slide)(int[4][4]);
-  void (*merge)(int[4][4], int&);
-};
-
-constexpr move moves[] = {
-    {'a', tile_rules::collapse_l, tile_rules::merge_l},
-    {'w', tile_rules::collapse_u, tile_rules::merge_u},
-    {'d', tile_rules::collapse_r, tile_rules::merge_r},
-    {'s', tile_rules::collapse_d, tile_rules::merge_d},
-};
-
-const move* find_move(int key) {
-  for (const move& candidate : moves) {
-    if (candidate.key == key) {
-      return &candidate;
-    }
-  }
-  return nullptr;
-}
-
-// Two tiles on two different cells: the reset between the spawns takes the first one's cell off
-// the list.
-void set_up_board(player_state& player) {
-  for (auto& row : player.board) {
-    for (int& cell : row) {
-      cell = 0;
-    }
-  }
-  tile_rules::reset(&player.free_count, player.mask, player.board, player.free_cells);
-  tile_rules::generate_tile(player.free_count, player.mask, player.board, player.free_cells);
-  tile_rules::reset(&player.free_count, player.mask, player.board, player.free_cells);
-  tile_rules::generate_tile(player.free_count, player.mask, player.board, player.free_cells);
-}
-
 // A move that changes nothing spawns nothing, and still costs the turn.
-void play_move(player_state& player, const move& chosen) {
-  tile_rules::copy_board(player.board, player.previous_board);
-  chosen.slide(player.board);
-  chosen.merge(player.board, player.score);
-  tile_rules::reset(&player.free_count, player.mask, player.board, player.free_cells);
-  if (tile_rules::check_array(player.board, player.previous_board)) {
-    tile_rules::generate_tile(player.free_count, player.mask, player.board, player.free_cells);
-  } else {
+void play_move(player_state& player, const square_move& chosen) {
+  if (!move_and_spawn(player.game, chosen)) {
     std::cout << "Invalid move!";
   }
 }
 
 void display(player_state& player) {
-  tile_rules::display_board(player.board, player.score, player.display_count, player.bombs_left);
+  tile_rules::display_board(player.game.board, player.game.score, player.display_count,
+                            player.bombs_left);
 }
 
 const std::string& shown_name(const player_state& player, const std::string& fallback) {
@@ -85,12 +40,12 @@ void announce_result(const player_state& first, const player_state& second) {
   const std::string first_name = shown_name(first, "Player 1");
   const std::string second_name = shown_name(second, "Player 2");
   std::cout << "\n\nTime is up!\n"
-            << first_name << ": " << first.score << '\n'
-            << second_name << ": " << second.score << '\n';
-  if (first.score == second.score) {
+            << first_name << ": " << first.game.score << '\n'
+            << second_name << ": " << second.game.score << '\n';
+  if (first.game.score == second.game.score) {
     std::cout << "It's a draw!\n";
   } else {
-    std::cout << (first.score > second.score ? first_name : second_name) << " wins!\n";
+    std::cout << (first.game.score > second.game.score ? first_name : second_name) << " wins!\n";
   }
   std::cout.flush();
 }
@@ -111,7 +66,7 @@ turn_end take_turn(player_state& player, bool prompted, console::clock::time_poi
     if (event.status == console::key_status::end_of_input || event.code == 'x') {
       return turn_end::quit;
     }
-    if (const move* chosen = find_move(event.code)) {
+    if (const square_move* chosen = find_square_move(event.code)) {
       play_move(player, *chosen);
       return turn_end::moved;
     }
@@ -141,7 +96,7 @@ int play_duel(std::chrono::steady_clock::duration time_limit) {
                "wins!!\n\n\n";
   const console::clock::time_point deadline = console::clock::now() + time_limit;
 
-  set_up_board(first);
+  set_up_two_tiles(first.game);
   for (;;) {
     std::cout << first.name << " to play\n";
     display(first);
@@ -153,7 +108,7 @@ int play_duel(std::chrono::steady_clock::duration time_limit) {
       // Player 2's board appears only after player 1's first move key, valid or not.
       second_set_up = true;
       std::cout << second.name << " to play";
-      set_up_board(second);
+      set_up_two_tiles(second.game);
     }
     if (end == turn_end::moved) {
       display(second);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 
+#include "programs/common/square_game.h"
 #include "programs/console/key_read.h"
 #include "rules/tile_rules.h"
 
@@ -12,12 +13,7 @@ namespace quon {
 namespace {
 
 struct game_state {
-  tile_rules::board board{};
-  tile_rules::board previous_board{};
-  tile_rules::filled_mask mask{};
-  tile_rules::free_cell_list free_cells{};
-  int free_count = 0;
-  int score = 0;
+  square_game square;
   char player_name[50]{};  // up to 49 characters and the NUL
 };
 
@@ -71,29 +67,25 @@ void read_player_name(char (&name)[50]) {
   }
 }
 
-void play_move(game_state& game, const quad_move& chosen) {
-  chosen.apply(game.board, game.score);
-  tile_rules::reset(&game.free_count, game.mask, game.board, game.free_cells);
-  if (tile_rules::check_array(game.board, game.previous_board)) {
-    tile_rules::generate_tile(&game.free_count, game.mask, game.board, game.free_cells);
-  } else {
+void play_move(square_game& game, const quad_move& chosen) {
+  if (!move_and_spawn(game, chosen.apply)) {
     std::cout << "Invalid move!\n";
   }
   tile_rules::display_4d_board(game.board, game.score);
-  tile_rules::copy_board(game.board, game.previous_board);
 }
 
 void save_high_score(game_state& game) {
   std::cout << "enter your name \n";
   read_player_name(game.player_name);
-  tile_rules::high_scores(game.player_name, game.score);
+  tile_rules::high_scores(game.player_name, game.square.score);
 }
 
 }  // namespace
 
 int play_quad(quad_edition edition) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  game_state game;
+  game_state state;
+  square_game& game = state.square;
   tile_rules::reset(&game.free_count, game.mask, game.board, game.free_cells);
   std::cout << "*****   4D Quon   ******\n\n\n";
   // A single tile to start with.
@@ -111,7 +103,7 @@ int play_quad(quad_edition edition) {
     if (const quad_move* chosen = find_move(key)) {
       play_move(game, *chosen);
     } else if (key == 'h' && edition == quad_edition::single_keys_with_high_scores) {
-      save_high_score(game);
+      save_high_score(state);
     } else {
       std::cout << "Invalid Input\n";
     }
