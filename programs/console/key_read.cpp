@@ -9,13 +9,16 @@
 #include <csignal>
 #include <iostream>
 
+#include "programs/console/key_decoder.h"
+
 namespace quon::console {
 namespace {
 
-// What the signal handler needs, and nothing more: it may only touch these and call
+// What the signal handlers need, and nothing more: they may only touch these and call
 // async-signal-safe functions.
 volatile std::sig_atomic_t terminal_switched = 0;
 termios terminal_as_found{};
+termios terminal_single_key{};
 
 extern "C" void restore_terminal_and_reraise(int signal_number) {
   if (terminal_switched != 0) {
@@ -26,16 +29,41 @@ extern "C" void restore_terminal_and_reraise(int signal_number) {
   std::raise(signal_number);
 }
 
-void install_handler(int signal_number) {
+void install_handler(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+// Ctrl-Z during a key read: the shell gets the terminal back as it lent it, and when the program
+// is continued (fg) the read goes on in single-key mode, so the next key acts without Enter.
+extern "C" void stop_with_terminal_restored(int signal_number) {
+  const int saved_errno = errno;
+  const bool switched = terminal_switched != 0;
+  if (switched) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_as_found);
+  }
+  install_handler(signal_number, SIG_DFL);
+  sigset_t stop_signal;
+  sigemptyset(&stop_signal);
+  sigaddset(&stop_signal, signal_number);
+  sigprocmask(SIG_UNBLOCK, &stop_signal, nullptr);
+  std::raise(signal_number);  // stopped here until continued
+  install_handler(signal_number, stop_with_terminal_restored);
+  if (switched && terminal_switched != 0) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_single_key);
+  }
+  errno = saved_errno;
+}
+
+void install_unless_ignored(int signal_number, void (*handler)(int)) {
   struct sigaction previous {};
   sigaction(signal_number, nullptr, &previous);
   if (previous.sa_handler == SIG_IGN) {
     return;  // started with this signal ignored (nohup, background job): keep it so
   }
-  struct sigaction action {};
-  action.sa_handler = restore_terminal_and_reraise;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
+  install_handler(signal_number, handler);
 }
 
 // True when standard input has something to read (a byte, end of input or an error) before the
@@ -58,8 +86,14 @@ bool wait_for_input(clock::time_point deadline) {
   }
 }
 
-key_event read_from_stream(clock::time_point deadline) {
-  std::cout.flush();
+// How long a terminal may take between the bytes of one control sequence: it sends them
+// together, so a longer pause means the player pressed ESC alone.
+constexpr std::chrono::milliseconds sequence_pause{50};
+
+// Piped input: the next byte of std::cin's buffer, the same stream that line reads use. Bytes
+// that may continue a sequence are waited for like any other, so a script decodes exactly the
+// same way on every run.
+key_event stream_byte(clock::time_point deadline, bool /*after_escape*/) {
   std::streambuf* input = std::cin.rdbuf();
   if (input->in_avail() <= 0 && !wait_for_input(deadline)) {
     return {key_status::timed_out, 0};
@@ -71,57 +105,81 @@ key_event read_from_stream(clock::time_point deadline) {
   return {key_status::key, code};
 }
 
-key_event read_from_terminal(const termios& as_found, clock::time_point deadline) {
-  termios single_key = as_found;
-  single_key.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  single_key.c_cc[VMIN] = 1;
-  single_key.c_cc[VTIME] = 0;
+key_event terminal_byte(clock::time_point deadline, bool after_escape) {
+  if (after_escape && deadline - clock::now() > sequence_pause) {
+    deadline = clock::now() + sequence_pause;
+  }
+  if (!wait_for_input(deadline)) {
+    return {key_status::timed_out, 0};
+  }
+  unsigned char byte = 0;
+  ssize_t got = 0;
+  do {
+    got = read(STDIN_FILENO, &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  // A closed terminal reads as 0 bytes or EIO: both mean no more keys will come. Line mode is off
+  // during the read, so the terminal's end-of-file key arrives as a byte; it still means what the
+  // player meant by it.
+  const cc_t end_key = terminal_as_found.c_cc[VEOF];
+  if (got != 1 || (end_key != _POSIX_VDISABLE && byte == end_key)) {
+    return {key_status::end_of_input, 0};
+  }
+  return {key_status::key, byte};
+}
 
+// Runs read(next_byte) with the terminal in single-key mode for exactly that long, or on the
+// piped stream; next_byte(deadline, after_escape) gives one byte.
+template <class Read>
+auto read_in_single_key_mode(Read read) {
+  termios as_found{};
+  if (isatty(STDIN_FILENO) != 1 || tcgetattr(STDIN_FILENO, &as_found) != 0) {
+    std::cout.flush();
+    return read(stream_byte);
+  }
+  // Line-mode reads (names, numbers) hand over whole lines and those are consumed whole, so
+  // nothing meant as a key is ever left in the stream's buffer here.
   terminal_as_found = as_found;
+  terminal_single_key = as_found;
+  terminal_single_key.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  terminal_single_key.c_cc[VMIN] = 1;
+  terminal_single_key.c_cc[VTIME] = 0;
   terminal_switched = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &single_key);
+  tcsetattr(STDIN_FILENO, TCSANOW, &terminal_single_key);
   // Only now show the prompt: a key typed the moment it appears must already meet the switched
   // terminal, or it would be echoed and held back until Enter.
   std::cout.flush();
-
-  key_event event{key_status::timed_out, 0};
-  if (wait_for_input(deadline)) {
-    unsigned char byte = 0;
-    ssize_t got = 0;
-    do {
-      got = read(STDIN_FILENO, &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    // A closed terminal reads as 0 bytes or EIO: both mean no more keys will come. Line mode is
-    // off during the read, so the terminal's end-of-file key arrives as a byte; it still means
-    // what the player meant by it.
-    const bool end_key =
-        got == 1 && as_found.c_cc[VEOF] != _POSIX_VDISABLE && byte == as_found.c_cc[VEOF];
-    event = got == 1 && !end_key ? key_event{key_status::key, byte}
-                                 : key_event{key_status::end_of_input, 0};
-  }
-
-  tcsetattr(STDIN_FILENO, TCSANOW, &as_found);
+  const auto result = read(terminal_byte);
+  tcsetattr(STDIN_FILENO, TCSANOW, &terminal_as_found);
   terminal_switched = 0;
-  return event;
+  return result;
 }
+
+key_decoder decoder;
 
 }  // namespace
 
 void start() {
   std::ios::sync_with_stdio(false);
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    install_handler(signal_number);
+    install_unless_ignored(signal_number, restore_terminal_and_reraise);
   }
+  install_unless_ignored(SIGTSTP, stop_with_terminal_restored);
 }
 
 key_event read_key(clock::time_point deadline) {
-  termios as_found{};
-  if (isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &as_found) == 0) {
-    // Line-mode reads (names) hand over whole lines and those are consumed whole, so nothing
-    // meant as a key is ever left in the stream's buffer here.
-    return read_from_terminal(as_found, deadline);
-  }
-  return read_from_stream(deadline);
+  return read_in_single_key_mode([deadline](auto next_byte) { return next_byte(deadline, false); });
 }
+
+key_press read_key_press(clock::time_point deadline) {
+  return read_in_single_key_mode([deadline](auto next_byte) {
+    return decoder.decode([&](bool after_escape) { return next_byte(deadline, after_escape); });
+  });
+}
+
+void forget_read_ahead() { decoder = key_decoder{}; }
+
+bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+void clear_screen() { std::cout << "\x1b[H\x1b[2J"; }
 
 }  // namespace quon::console
