@@ -20,7 +20,8 @@ namespace {
 using steady = std::chrono::steady_clock;
 
 // In the child, after fork: never returns.
-[[noreturn]] void exec_program(const std::string& program, long long fixed_time,
+[[noreturn]] void exec_program(const std::string& program,
+                               const std::vector<std::string>& arguments, long long fixed_time,
                                const std::string& working_directory) {
   if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) {
     _exit(126);
@@ -33,8 +34,62 @@ using steady = std::chrono::steady_clock;
     asan = std::string(previous) + ":" + asan;
   }
   setenv("ASAN_OPTIONS", asan.c_str(), 1);
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
   _exit(127);
+}
+
+// In the child that leads the terminal's session: starts the program as a job in its own process
+// group in the foreground, gives the terminal back to itself when the job stops, reports that,
+// and puts the job back in the foreground when told to. Ends as the job ends. Never returns.
+[[noreturn]] void run_as_job(const std::string& program, const pty_options& options, int reports,
+                             int orders) {
+  for (const int signal_number : {SIGTTOU, SIGTTIN, SIGTSTP}) {
+    signal(signal_number, SIG_IGN);
+  }
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    for (const int signal_number : {SIGTTOU, SIGTTIN, SIGTSTP}) {
+      signal(signal_number, SIG_DFL);  // a program started ignoring them would not handle them
+    }
+    close(reports);
+    close(orders);
+    exec_program(program, options.arguments, options.fixed_time, options.working_directory);
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  if (write(reports, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) {
+    _exit(125);
+  }
+  for (;;) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED) < 0) {
+      _exit(125);
+    }
+    if (WIFSTOPPED(status)) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      char order = 0;
+      if (write(reports, "S", 1) != 1 || read(orders, &order, 1) != 1) {
+        _exit(125);
+      }
+      tcsetpgrp(STDIN_FILENO, job);
+      kill(-job, SIGCONT);
+    } else if (WIFEXITED(status)) {
+      _exit(WEXITSTATUS(status));
+    } else if (WIFSIGNALED(status)) {
+      // End the way the job ended, so the test sees the signal.
+      signal(WTERMSIG(status), SIG_DFL);
+      kill(getpid(), WTERMSIG(status));
+      _exit(125);
+    }
+  }
 }
 
 int poll_ms(steady::time_point deadline) {
@@ -74,6 +129,27 @@ void reap(pid_t pid, steady::time_point deadline, run_result& result) {
   }
 }
 
+// An unnamed temporary file for a child's standard error, read once the child has ended.
+int anonymous_file() {
+  std::string name = "/tmp/quon-stderr-XXXXXX";
+  const int file = mkstemp(name.data());
+  if (file < 0) {
+    throw std::runtime_error("mkstemp failed");
+  }
+  unlink(name.c_str());
+  return file;
+}
+
+std::string whole_file(int file) {
+  std::string content;
+  char buffer[4096];
+  off_t at = 0;
+  for (ssize_t n; (n = pread(file, buffer, sizeof buffer, at)) > 0; at += n) {
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  return content;
+}
+
 }  // namespace
 
 run_result run_piped(const std::string& program, const run_options& options) {
@@ -82,6 +158,7 @@ run_result run_piped(const std::string& program, const run_options& options) {
   if (pipe(to_child) != 0 || pipe(from_child) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  const int error_file = options.capture_error ? anonymous_file() : -1;
   const pid_t pid = fork();
   if (pid < 0) {
     throw std::runtime_error("fork failed");
@@ -89,11 +166,15 @@ run_result run_piped(const std::string& program, const run_options& options) {
   if (pid == 0) {
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
+    if (error_file >= 0) {
+      dup2(error_file, STDERR_FILENO);
+      close(error_file);
+    }
     close(to_child[0]);
     close(to_child[1]);
     close(from_child[0]);
     close(from_child[1]);
-    exec_program(program, options.fixed_time, options.working_directory);
+    exec_program(program, options.arguments, options.fixed_time, options.working_directory);
   }
   close(to_child[0]);
   close(from_child[1]);
@@ -141,6 +222,10 @@ run_result run_piped(const std::string& program, const run_options& options) {
   close(from_child[0]);
   // Output still open means the limit ran out; closed output means the program is ending.
   reap(pid, output_open ? steady::now() : steady::now() + std::chrono::seconds(5), result);
+  if (error_file >= 0) {
+    result.error_output = whole_file(error_file);
+    close(error_file);
+  }
   return result;
 }
 
@@ -150,10 +235,14 @@ run_result run_piped(const std::string& program, const std::string& input) {
   return run_piped(program, options);
 }
 
-pty_session::pty_session(const std::string& program, long long fixed_time,
-                         const std::string& working_directory) {
+pty_session::pty_session(const std::string& program, const pty_options& options) {
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
     throw std::runtime_error("openpty failed");
+  }
+  int reports[2] = {-1, -1};
+  int orders[2] = {-1, -1};
+  if (options.job_control && (pipe(reports) != 0 || pipe(orders) != 0)) {
+    throw std::runtime_error("pipe failed");
   }
   pid_ = fork();
   if (pid_ < 0) {
@@ -166,12 +255,33 @@ pty_session::pty_session(const std::string& program, long long fixed_time,
     dup2(slave_, STDOUT_FILENO);
     close(master_);
     close(slave_);
-    exec_program(program, fixed_time, working_directory);
+    if (options.job_control) {
+      close(reports[0]);
+      close(orders[1]);
+      run_as_job(program, options, reports[1], orders[0]);
+    }
+    exec_program(program, options.arguments, options.fixed_time, options.working_directory);
   }
   fcntl(master_, F_SETFL, O_NONBLOCK);
+  if (options.job_control) {
+    close(reports[1]);
+    close(orders[0]);
+    shell_reports_ = reports[0];
+    shell_orders_ = orders[1];
+    if (read(shell_reports_, &job_, sizeof job_) != static_cast<ssize_t>(sizeof job_)) {
+      throw std::runtime_error("the job did not start");
+    }
+  }
 }
 
+pty_session::pty_session(const std::string& program, long long fixed_time,
+                         const std::string& working_directory)
+    : pty_session(program, pty_options{{}, fixed_time, working_directory, false}) {}
+
 pty_session::~pty_session() {
+  if (job_ > 0) {
+    kill(job_, SIGKILL);  // not the shell's child for us to reap; the shell does
+  }
   if (pid_ > 0) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == 0) {
@@ -181,6 +291,23 @@ pty_session::~pty_session() {
   }
   close(master_);
   close(slave_);
+  if (shell_reports_ >= 0) {
+    close(shell_reports_);
+    close(shell_orders_);
+  }
+}
+
+bool pty_session::wait_stopped(std::chrono::milliseconds limit) {
+  pollfd report{shell_reports_, POLLIN, 0};
+  char what = 0;
+  return poll(&report, 1, static_cast<int>(limit.count())) > 0 &&
+         read(shell_reports_, &what, 1) == 1 && what == 'S';
+}
+
+void pty_session::continue_in_foreground() const {
+  if (write(shell_orders_, "F", 1) != 1) {
+    throw std::runtime_error("the shell is gone");
+  }
 }
 
 void pty_session::send(std::string_view keys) const {
@@ -234,6 +361,7 @@ run_result pty_session::wait_exit(std::chrono::milliseconds limit) {
   drain(std::chrono::milliseconds(20));
   result.output = output_;
   pid_ = -1;
+  job_ = -1;
   return result;
 }
 
