@@ -1,0 +1,102 @@
+#include "programs/common/command_line.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace quon {
+namespace {
+
+enum option_id : int { seed_option = 1, help_option, version_option };
+
+constexpr option long_options[] = {
+    {"seed", required_argument, nullptr, seed_option},
+    {"help", no_argument, nullptr, help_option},
+    {"version", no_argument, nullptr, version_option},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Decimal digits only: no sign, no space, nothing after them, and within 32 bits.
+std::optional<std::uint32_t> parse_seed(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+void write_help(const program_description& program) {
+  std::cout << "Usage: " << program.name << " [--seed N]\n"
+            << program.summary << "\n\n"
+            << "Options:\n"
+            << "  --seed N    spawn the tiles from seed N (0 to 4294967295) instead of the clock,\n"
+            << "              so that the same keys replay the same game\n"
+            << "  --help      show this help and exit\n"
+            << "  --version   show the version and exit\n\n"
+            << "Keys:\n";
+  for (const key_help& key : program.keys) {
+    std::cout << "  " << key.key << "  " << key.what << '\n';
+  }
+}
+
+parsed_command_line usage_error(const program_description& program, const std::string& what) {
+  std::cerr << program.name << ": " << what << "; try '" << program.name << " --help'\n";
+  return {false, 2, {}};
+}
+
+}  // namespace
+
+parsed_command_line parse_command_line(int argc, char* argv[], const program_description& program) {
+  parsed_command_line parsed;
+  opterr = 0;  // our own one-line messages instead of getopt's
+  // "+": stop at the first argument that is not an option, so that it is reported as stray;
+  // ":": tell a missing value apart from an unknown option.
+  for (int id = 0; (id = getopt_long(argc, argv, "+:", long_options, nullptr)) != -1;) {
+    const std::string given = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+    switch (id) {
+      case seed_option:
+        parsed.options.seed = parse_seed(optarg);
+        if (!parsed.options.seed) {
+          return usage_error(program, "--seed takes a whole number from 0 to 4294967295, not '" +
+                                          std::string(optarg) + "'");
+        }
+        break;
+      case help_option:
+        write_help(program);
+        return {false, 0, {}};
+      case version_option:
+        std::cout << program.name << ' ' << QUON_VERSION << '\n';
+        return {false, 0, {}};
+      case ':':
+        return usage_error(program, "option '" + given + "' needs a value");
+      default:
+        if (optopt != 0 && given.starts_with("--")) {
+          return usage_error(program, "option '" + given + "' takes no value");
+        }
+        return usage_error(
+            program, "unknown option '" +
+                         (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : given) +
+                         "'");
+    }
+  }
+  if (optind < argc) {
+    return usage_error(program, "unexpected argument '" + std::string(argv[optind]) + "'");
+  }
+  return parsed;
+}
+
+void seed_spawns(const command_line& options) {
+  std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
+}
+
+}  // namespace quon

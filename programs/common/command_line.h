@@ -1,0 +1,43 @@
+// The command line of the one-player programs: getopt_long options, --help and --version on
+// standard output, and a one-line usage error with exit status 2 for anything else.
+#ifndef QUON_PROGRAMS_COMMON_COMMAND_LINE_H
+#define QUON_PROGRAMS_COMMON_COMMAND_LINE_H
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace quon {
+
+// One line of a program's key list, in --help and wherever else the keys are shown.
+struct key_help {
+  const char* key;
+  const char* what;
+};
+
+struct program_description {
+  const char* name;     // as the player types it
+  const char* summary;  // one line saying what the program is
+  std::span<const key_help> keys;
+};
+
+struct command_line {
+  std::optional<std::uint32_t> seed;  // --seed N: spawns replayable from N instead of the clock
+};
+
+// What main does next: play with the options given, or end at once with exit_status, whatever
+// was to be said (help, version, or the usage error) having been written.
+struct parsed_command_line {
+  bool play = true;
+  int exit_status = 0;
+  command_line options;
+};
+
+parsed_command_line parse_command_line(int argc, char* argv[], const program_description& program);
+
+// Seeds std::rand once for the whole run: from --seed when given, else from the clock.
+void seed_spawns(const command_line& options);
+
+}  // namespace quon
+
+#endif  // QUON_PROGRAMS_COMMON_COMMAND_LINE_H

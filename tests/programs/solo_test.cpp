@@ -1,0 +1,385 @@
+// quon as players use it: scripted games piped in under --seed and compared byte for byte, the
+// saved game offered or refused at start, game over, the command line, and the program at a
+// pseudo-terminal.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using quon::testing::pty_options;
+using quon::testing::pty_session;
+using quon::testing::read_file;
+using quon::testing::run_options;
+using quon::testing::run_result;
+using quon::testing::scoped_temp_dir;
+using quon::testing::write_file;
+
+constexpr const char* keys_line =
+    "Keys: w a s d or arrows move, u undo, b bomb, m magic, v save, h record score, x quit\n";
+constexpr const char* resume_question = "Resume the saved game? (y/n) ";
+constexpr const char* clear_screen = "\x1b[H\x1b[2J";
+// What a terminal shows at the end of the keys line (it writes line ends as \r\n).
+constexpr const char* keys_line_end = "x quit\r\n";
+
+// Under seed 7 the game starts with 2s at the top in columns 2 and 4. The script: a merge, the
+// same move again (changes nothing), an unknown key, a move down, the right arrow, two undos, a
+// bomb refused off the board and on an empty cell, a bomb, magic refused twice (not a power of
+// two; above the largest tile), a magic, magic again with none left, a merging move, save,
+// recording the score as "ann", one more undo and x.
+const std::string golden_keys = "aaqs\x1b[Cuub9 9\nb3 3\nb2 1\nm3 1 2\nm8 1 2\nm4 1 2\nmavhann\nux";
+
+run_result play(const std::string& input, const scoped_temp_dir& dir,
+                std::vector<std::string> arguments = {"--seed", "7"}) {
+  run_options options;
+  options.arguments = std::move(arguments);
+  options.input = input;
+  options.working_directory = dir.path().string();
+  options.capture_error = true;
+  return quon::testing::run_piped(QUON_PATH, options);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+// The last board shown: from the last display's first row to its bombs-left line.
+std::string last_board(const std::string& output) {
+  const std::size_t end = output.rfind("Bombs left:");
+  const std::size_t start = output.rfind("\n\n\n\n", end);
+  return start == std::string::npos ? "" : output.substr(start + 4, end - start - 4);
+}
+
+std::string first_board(const std::string& output) {
+  const std::size_t end = output.find("Bombs left:");
+  const std::size_t start = output.rfind("\n\n\n", end);
+  return start == std::string::npos ? "" : output.substr(start + 3, end - start - 3);
+}
+
+void expect_exit_0(const run_result& result) {
+  ASSERT_TRUE(result.exited) << "signal " << result.signal << (result.timed_out ? " (hung)" : "");
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+TEST(SoloPiped, ScriptedGameMatchesItsTranscriptAndReplaysIdentically) {
+  scoped_temp_dir dir;
+  const run_result first = play(golden_keys, dir);
+  expect_exit_0(first);
+  EXPECT_EQ(first.output, read_file(std::string(QUON_GOLDEN_DIR) + "/solo_game.txt"));
+  EXPECT_EQ(first.error_output, "");
+  EXPECT_EQ(read_file(dir.path() / " highscores.txt "), "ann 12\n");
+  EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"),
+            "8\n0\n2\n0\n\n0\n0\n0\n0\n\n0\n0\n0\n0\n\n0\n0\n0\n0\n\n12\n");
+
+  scoped_temp_dir again;
+  EXPECT_EQ(play(golden_keys, again).output, first.output);
+}
+
+TEST(SoloPiped, XAndTheEndOfInputEndAtOnce) {
+  scoped_temp_dir dir;
+  for (const std::string input : {"x", "", "a"}) {
+    const run_result result = play(input, dir);
+    expect_exit_0(result);
+    EXPECT_EQ(result.output.substr(result.output.size() - std::string(keys_line).size()), keys_line)
+        << "input '" << input << "'";
+    EXPECT_EQ(count(result.output, "*****Welcome to Quon*****"), 1U);
+  }
+  // The end of input where a bomb's cell should be typed ends the game too.
+  const run_result result = play("b", dir);
+  expect_exit_0(result);
+  EXPECT_TRUE(result.output.ends_with("(1 to 4, e.g. 2 3): "));
+}
+
+TEST(SoloPiped, WithoutSeedTheClockSeedsTheGame) {
+  scoped_temp_dir dir;
+  run_options options;
+  options.input = "x";
+  options.working_directory = dir.path().string();
+  options.fixed_time = 7;
+  // The clock answers 7, so the game is the one that --seed 7 plays.
+  EXPECT_EQ(quon::testing::run_piped(QUON_PATH, options).output, play("x", dir).output);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The saved game at start.
+
+// 21 lines as the game writes them.
+std::string saved_file(const std::vector<int>& cells, int score) {
+  std::string text;
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    text += std::to_string(cells[k]) + "\n";
+    if (k % 4 == 3) {
+      text += "\n";
+    }
+  }
+  return text + std::to_string(score) + "\n";
+}
+
+TEST(SoloSavedGame, SavedInOneRunResumedInTheNext) {
+  scoped_temp_dir dir;
+  const run_result saving = play("asdv", dir);
+  expect_exit_0(saving);
+  ASSERT_NE(saving.output.find("Game saved."), std::string::npos);
+
+  const run_result resuming = play("yx", dir, {"--seed", "99"});
+  expect_exit_0(resuming);
+  EXPECT_TRUE(resuming.output.starts_with(std::string(resume_question) + "\n"));
+  EXPECT_EQ(first_board(resuming.output), last_board(saving.output));
+  EXPECT_NE(resuming.output.find("Saved game resumed.\n"), std::string::npos);
+
+  // Any other answer starts a new game: the one --seed 99 deals.
+  scoped_temp_dir fresh;
+  const run_result declined = play("nx", dir, {"--seed", "99"});
+  EXPECT_EQ(declined.output,
+            resume_question + std::string("\n") + play("x", fresh, {"--seed", "99"}).output);
+}
+
+TEST(SoloSavedGame, EndOfInputAtTheQuestionLeavesTheFileAlone) {
+  scoped_temp_dir dir;
+  const std::string stored = saved_file({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24);
+  write_file(dir.path() / "SAVED_GAME.txt", stored);
+  const run_result result = play("", dir);
+  expect_exit_0(result);
+  EXPECT_EQ(result.output, std::string(resume_question) + "\n");
+  EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), stored);
+}
+
+TEST(SoloSavedGame, FilesThatHoldNoGameAreNotOffered) {
+  const std::string refused = "SAVED_GAME.txt does not hold a complete game; a new game starts.\n";
+  const std::string good = saved_file({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24);
+  struct file_case {
+    const char* what;
+    std::string content;
+  };
+  const file_case cases[] = {
+      {"blanked", "0000\n0000\n0000\n0000\n0"},
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"no score", good.substr(0, good.rfind("24"))},
+      {"a 3 in a cell", saved_file({2, 0, 3, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24)},
+      {"a 1 in a cell", saved_file({2, 0, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24)},
+      {"a negative tile", saved_file({2, 0, -4, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24)},
+      {"a negative score", saved_file({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, -24)},
+      {"no tile at all", saved_file(std::vector<int>(16, 0), 0)},
+      {"not a number", "two\n" + good},
+      {"empty", ""},
+  };
+  for (const file_case& c : cases) {
+    scoped_temp_dir dir;
+    write_file(dir.path() / "SAVED_GAME.txt", c.content);
+    scoped_temp_dir fresh;
+    const std::string new_game = play("x", fresh).output;
+    const run_result result = play("x", dir);
+    expect_exit_0(result);
+    // The new game, the message with its first board.
+    const std::size_t message_at = new_game.find(keys_line);
+    EXPECT_EQ(result.output, new_game.substr(0, message_at) + refused + new_game.substr(message_at))
+        << c.what;
+    EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), c.content) << c.what;
+  }
+
+  scoped_temp_dir no_file;
+  scoped_temp_dir fresh;
+  EXPECT_EQ(play("x", no_file).output, play("x", fresh).output);
+}
+
+// The move right fills the last cell, with a 2 or a 4, and leaves no move whatever the tile.
+TEST(SoloSavedGame, GameOverEndsTheGameRecordsTheScoreAndBlanksTheSavedGame) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / "SAVED_GAME.txt",
+             saved_file({2, 4, 2, 4, 4, 2, 4, 2, 8, 4, 2, 4, 8, 16, 8, 0}, 100));
+  const run_result result = play("ydyann\nwasd", dir);
+  expect_exit_0(result);
+  const std::string end =
+      "                                             Bombs left: 5\n\n"
+      "Game over\nFinal score: 100\nRecord your score? (y/n) \n"
+      "Type the name of the player\nHigh Score saved\n";
+  EXPECT_TRUE(result.output.ends_with(end)) << result.output;
+  EXPECT_NE(last_board(result.output).find("      8      16      8                 Score: 100"),
+            std::string::npos);
+  EXPECT_EQ(read_file(dir.path() / " highscores.txt "), "ann 100\n");
+  EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), "0000\n0000\n0000\n0000\n0");
+
+  // Not recorded on n or at the end of input; no saved game is created where there was none.
+  for (const std::string answer : {"n", ""}) {
+    scoped_temp_dir other;
+    write_file(other.path() / "SAVED_GAME.txt",
+               saved_file({2, 4, 2, 4, 4, 2, 4, 2, 8, 4, 2, 4, 8, 16, 8, 0}, 100));
+    const run_result declined = play("yd" + answer, other);
+    expect_exit_0(declined);
+    EXPECT_TRUE(declined.output.ends_with("Record your score? (y/n) \n"));
+    EXPECT_FALSE(std::filesystem::exists(other.path() / " highscores.txt "));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command line.
+
+TEST(SoloCommandLine, HelpAndVersion) {
+  scoped_temp_dir dir;
+  const run_result help = play("", dir, {"--help"});
+  expect_exit_0(help);
+  EXPECT_TRUE(help.output.starts_with("Usage: quon [--seed N]\n"));
+  for (const char* key : {"w", "a", "s", "d", "u", "b", "m", "v", "h", "x"}) {
+    EXPECT_NE(help.output.find(std::string("\n  ") + key + "  "), std::string::npos) << key;
+  }
+  EXPECT_EQ(help.error_output, "");
+
+  const run_result version = play("", dir, {"--version"});
+  expect_exit_0(version);
+  EXPECT_EQ(version.output, "quon " QUON_VERSION "\n");
+}
+
+TEST(SoloCommandLine, RefusesWhatItDoesNotKnowWithoutStartingAGame) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "+1"},
+      {"--seed", " 1"},
+      {"--seed", "4294967296"},
+      {"--seed", "99999999999999999999"},
+      {"--seed", "1x"},
+      {"--seed="},
+      {"--seed", ""},
+      {"--bogus"},
+      {"-s"},
+      {"stray"},
+      {"--seed", "1", "2"},
+      {"--help=yes"},
+  };
+  scoped_temp_dir dir;
+  for (const auto& arguments : refused) {
+    const run_result result = play("x", dir, arguments);
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_code, 2) << arguments[0];
+    EXPECT_EQ(result.output, "") << arguments[0];
+    EXPECT_EQ(count(result.error_output, "\n"), 1U) << result.error_output;
+    EXPECT_TRUE(result.error_output.starts_with("quon: ")) << result.error_output;
+    EXPECT_NE(result.error_output.find("try 'quon --help'"), std::string::npos);
+  }
+  // The largest seed and the = form are accepted.
+  EXPECT_EQ(play("x", dir, {"--seed", "4294967295"}).exit_code, 0);
+  EXPECT_EQ(play("x", dir, {"--seed=7"}).output, play("x", dir).output);
+}
+
+// ---------------------------------------------------------------------------------------------
+// At a real terminal.
+
+class SoloAtTerminal : public ::testing::Test {
+ protected:
+  scoped_temp_dir dir;
+  pty_session session{QUON_PATH, pty_options{{"--seed", "7"}, 1000000, dir.path().string(), true}};
+  termios before = session.attributes();
+
+  void expect_terminal_as_before() {
+    EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
+  }
+
+  // Waits until the program is back in single-key mode, at most a few seconds.
+  bool single_key_mode() {
+    for (int tries = 0; tries < 500; ++tries) {
+      if ((session.attributes().c_lflag & ICANON) == 0) {
+        return true;
+      }
+      session.drain(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  void expect_exit(const run_result& result) {
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_code, 0);
+    expect_terminal_as_before();
+  }
+};
+
+TEST_F(SoloAtTerminal, KeysActAtOnceUnechoedAndTheBoardIsRedrawnInPlace) {
+  ASSERT_TRUE(session.wait_for(keys_line_end));
+  EXPECT_TRUE(session.output().starts_with(clear_screen));
+  std::size_t from = session.output().size();
+  session.send("q");
+  ASSERT_TRUE(session.wait_for("Invalid input!", std::chrono::seconds(10), from));
+  // Nothing, not even the key, comes before the redrawn screen.
+  EXPECT_EQ(session.output().find(clear_screen, from), from) << "the key was echoed";
+
+  from = session.output().size();
+  session.send("\x1b[D");  // the left arrow merges the two 2s of the top row
+  ASSERT_TRUE(session.wait_for("Score: 4", std::chrono::seconds(10), from));
+  EXPECT_EQ(session.output().find("Invalid input!", from), std::string::npos);
+  EXPECT_EQ(count(session.output(), clear_screen), 3U);
+
+  // Line mode for the bomb's cell: what the player types is echoed.
+  from = session.output().size();
+  session.send("b");
+  ASSERT_TRUE(session.wait_for("e.g. 2 3): ", std::chrono::seconds(10), from));
+  session.send("1 1\n");
+  ASSERT_TRUE(
+      session.wait_for("Bomb dropped: row 1, column 1 cleared.", std::chrono::seconds(10), from));
+  EXPECT_NE(session.output().find("1 1", from), std::string::npos);
+
+  session.send("x");
+  expect_exit(session.wait_exit());
+}
+
+TEST_F(SoloAtTerminal, CtrlZStopsWithTheTerminalRestoredAndFgGoesOnWithSingleKeys) {
+  ASSERT_TRUE(session.wait_for(keys_line_end));
+  session.send("\x1a");
+  ASSERT_TRUE(session.wait_stopped());
+  expect_terminal_as_before();
+
+  session.continue_in_foreground();
+  ASSERT_TRUE(single_key_mode());
+  const std::size_t from = session.output().size();
+  session.send("a");  // no Enter
+  ASSERT_TRUE(session.wait_for("Score: 4", std::chrono::seconds(10), from));
+  EXPECT_EQ(session.output().find(clear_screen, from), from) << "the key was echoed";
+  session.send("x");
+  expect_exit(session.wait_exit());
+}
+
+TEST_F(SoloAtTerminal, EndOfFileKeyEndsTheGame) {
+  ASSERT_TRUE(session.wait_for(keys_line_end));
+  session.send("\x04");
+  expect_exit(session.wait_exit());
+}
+
+TEST_F(SoloAtTerminal, InterruptRestoresTheTerminalAndDiesOfSigint) {
+  ASSERT_TRUE(session.wait_for(keys_line_end));
+  session.send("\x03");
+  const run_result result = session.wait_exit();
+  EXPECT_FALSE(result.exited);
+  EXPECT_EQ(result.signal, SIGINT);
+  expect_terminal_as_before();
+}
+
+TEST(SoloAtTerminalGameOver, RestoresTheTerminal) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / "SAVED_GAME.txt",
+             saved_file({2, 4, 2, 4, 4, 2, 4, 2, 8, 4, 2, 4, 8, 16, 8, 0}, 100));
+  pty_session session(QUON_PATH, pty_options{{"--seed", "7"}, 1000000, dir.path().string(), false});
+  const termios before = session.attributes();
+  ASSERT_TRUE(session.wait_for(resume_question));
+  session.send("y");
+  ASSERT_TRUE(session.wait_for(keys_line_end));
+  session.send("d");
+  ASSERT_TRUE(session.wait_for("Record your score? (y/n) "));
+  session.send("n");
+  const run_result result = session.wait_exit();
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.output.find("Game over\r\nFinal score: 100"), std::string::npos);
+  EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
+}
+
+}  // namespace
