@@ -31,7 +31,7 @@ program_input() {
   case $program in
     quon_duel) printf 'ann bob\n%sx' "$moves" ;;
     quon_4d) printf '%s' "$moves" | sed 's/./&\n/g'; printf 'x\n' ;;
-    quon_4d_scores) printf '%sx' "$moves" ;;
+    quon_4d_scores | quon) printf '%sx' "$moves" ;;
   esac
 }
 
@@ -43,20 +43,31 @@ count_calls() {
 
 printf '%-16s %6s %10s %12s %12s %12s %12s\n' program games "keys read" "write calls" "read calls" \
   "writes/key" "reads/key"
-for program in quon_duel quon_4d quon_4d_scores; do
+# Key reads a game's output shows: one per prompt (quon also reads the answer to "Record your
+# score?" at game over).
+keys_read() {
+  case $1 in
+    quon) echo $(($(grep -c '^Keys: w a s d' "$2" || true) + $(grep -c 'Record your score' "$2" || true))) ;;
+    *) grep -c 'Enter w, s, a, d' "$2" || true ;;
+  esac
+}
+
+for program in quon_duel quon_4d quon_4d_scores quon; do
   binary=build/$program
   [ -x "$binary" ] || continue
+  arguments=()
+  [ "$program" = quon ] && arguments=(--seed 1)
   writes=0 reads=0 played=0 games=0
   while [ "$played" -lt "$keys" ]; do
     program_input "$program" "${script:$played}" >"$work/input"
     "${preload[@]}" strace -f -c -e trace=read,write,readv,writev -o "$work/strace" \
-      "$binary" <"$work/input" >"$work/output"
+      "$binary" "${arguments[@]}" <"$work/input" >"$work/output"
     count_calls "$work/strace"
     games=$((games + 1))
     if [ "$program" = quon_duel ]; then
       played=$((keys + 1))  # every key and the x: a match ends only on x
     else
-      read_here=$(grep -c 'Enter w, s, a, d' "$work/output" || true)
+      read_here=$(keys_read "$program" "$work/output")
       [ "$read_here" -gt 0 ] || { echo "$program read no key" >&2; break; }
       played=$((played + read_here))
     fi

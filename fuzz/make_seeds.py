@@ -77,3 +77,14 @@ write('fuzz_saved_games', 'square_extremes',
 write('fuzz_saved_games', 'hex_as_saved', b'\x01' + b'0 0 0\n4 0 0\n0 0 0 0\n0 0 0 0\n0 0 2 0 0\n8\n')
 write('fuzz_saved_games', 'hex_blanked', b'\x01' + b'0\n' * 19 + b'0')
 write('fuzz_saved_games', 'hex_one_line_short', b'\x01' + b'1 2 3 4 5 6 7 8 9 10 -')
+
+# fuzz_solo: 0 then standard input, or 1, the saved game's bytes, a NUL, then standard input.
+write('fuzz_solo', 'scripted_game',
+      b'\x00aaqs\x1b[Cuub9 9\nb3 3\nb2 1\nm3 1 2\nm8 1 2\nm4 1 2\nmavhann\nux')
+nearly_over = ''.join(f'{v}\n' + ('\n' if k % 4 == 3 else '')
+                      for k, v in enumerate([2, 4, 2, 4, 4, 2, 4, 2, 8, 4, 2, 4, 8, 16, 8, 0]))
+write('fuzz_solo', 'resume_to_game_over', b'\x01' + (nearly_over + '100\n').encode() +
+      b'\x00ydyann\n')
+write('fuzz_solo', 'blanked_file_and_sequences',
+      b'\x01' + b'0000\n' * 4 + b'0\x00nwasd\x1bOA\x1b[1;5B\x1b\x1bx')
+write('fuzz_solo', 'long_game', b'\x00' + b'wdsa' * 40 + b'wasd' * 40 + bytes(range(256)))

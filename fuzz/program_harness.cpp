@@ -38,8 +38,9 @@ class null_buffer : public std::streambuf {
 char scratch[] = "/tmp/quon-fuzz-programs-XXXXXX";
 int fuzzer_directory = -1;
 
-// The only file a game writes: the quadrant high-score log.
-constexpr const char* written_files[] = {" highscores4d.txt ", " highscores.txt "};
+// The files a game writes: the high-score logs and the saved game.
+constexpr const char* written_files[] = {" highscores4d.txt ", " highscores.txt ",
+                                         "SAVED_GAME.txt"};
 
 void remove_written_files() {
   for (const char* name : written_files) {
