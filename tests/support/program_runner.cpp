@@ -1,16 +1,20 @@
 #include "tests/support/program_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 
@@ -21,12 +25,18 @@ using steady = std::chrono::steady_clock;
 
 // In the child, after fork: never returns.
 [[noreturn]] void exec_program(const std::string& program, long long fixed_time,
-                               const std::string& working_directory) {
+                               const std::string& working_directory,
+                               const std::string& clock_shift_file) {
   if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) {
     _exit(126);
   }
   setenv("LD_PRELOAD", QUON_FIXED_TIME_SHIM, 1);
   setenv("QUON_FIXED_TIME", std::to_string(fixed_time).c_str(), 1);
+  if (clock_shift_file.empty()) {
+    unsetenv("QUON_CLOCK_SHIFT_FILE");
+  } else {
+    setenv("QUON_CLOCK_SHIFT_FILE", clock_shift_file.c_str(), 1);
+  }
   // The preloaded clock comes before a sanitized program's runtime; that order is harmless here.
   std::string asan = "verify_asan_link_order=0";
   if (const char* previous = std::getenv("ASAN_OPTIONS")) {
@@ -76,12 +86,15 @@ void reap(pid_t pid, steady::time_point deadline, run_result& result) {
 
 }  // namespace
 
-run_result run_piped(const std::string& program, const run_options& options) {
+run_result run_in_child(const std::function<void()>& work, const run_options& options) {
   int to_child[2];
   int from_child[2];
   if (pipe(to_child) != 0 || pipe(from_child) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  // Whatever this process still holds in its buffers would otherwise be written twice.
+  std::cout.flush();
+  std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) {
     throw std::runtime_error("fork failed");
@@ -93,12 +106,18 @@ run_result run_piped(const std::string& program, const run_options& options) {
     close(to_child[1]);
     close(from_child[0]);
     close(from_child[1]);
-    exec_program(program, options.fixed_time, options.working_directory);
+    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
+      _exit(126);
+    }
+    work();
+    std::cout.flush();
+    std::fflush(nullptr);
+    _exit(0);
   }
   close(to_child[0]);
   close(from_child[1]);
   fcntl(to_child[1], F_SETFL, O_NONBLOCK);
-  signal(SIGPIPE, SIG_IGN);  // a program that stops early closes its end of our input
+  signal(SIGPIPE, SIG_IGN);  // a child that stops early closes its end of our input
 
   run_result result;
   const auto deadline = steady::now() + options.limit;
@@ -139,9 +158,55 @@ run_result run_piped(const std::string& program, const run_options& options) {
     close(input);
   }
   close(from_child[0]);
-  // Output still open means the limit ran out; closed output means the program is ending.
+  // Output still open means the limit ran out; closed output means the child is ending.
   reap(pid, output_open ? steady::now() : steady::now() + std::chrono::seconds(5), result);
   return result;
+}
+
+run_result run_piped(const std::string& program, const run_options& options) {
+  return run_in_child(
+      [&] { exec_program(program, options.fixed_time, "", options.clock_shift_file); }, options);
+}
+
+std::vector<run_result> run_together(int count, const std::function<void(int)>& work,
+                                     std::chrono::milliseconds limit) {
+  int gate[2];
+  if (pipe(gate) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  std::cout.flush();
+  std::fflush(nullptr);
+  std::vector<pid_t> children;
+  for (int k = 0; k < count; ++k) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+      throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+      close(gate[1]);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      close(quiet);
+      // Every child waits here until the gate closes, so that none has finished before the last
+      // one starts.
+      char ignored = 0;
+      while (read(gate[0], &ignored, 1) < 0 && errno == EINTR) {
+      }
+      work(k);
+      std::cout.flush();
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);
+  const auto deadline = steady::now() + limit;
+  std::vector<run_result> results(children.size());
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    reap(children[k], deadline, results[k]);
+  }
+  return results;
 }
 
 run_result run_piped(const std::string& program, const std::string& input) {
@@ -151,7 +216,8 @@ run_result run_piped(const std::string& program, const std::string& input) {
 }
 
 pty_session::pty_session(const std::string& program, long long fixed_time,
-                         const std::string& working_directory) {
+                         const std::string& working_directory,
+                         const std::string& clock_shift_file) {
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
     throw std::runtime_error("openpty failed");
   }
@@ -166,7 +232,7 @@ pty_session::pty_session(const std::string& program, long long fixed_time,
     dup2(slave_, STDOUT_FILENO);
     close(master_);
     close(slave_);
-    exec_program(program, fixed_time, working_directory);
+    exec_program(program, fixed_time, working_directory, clock_shift_file);
   }
   fcntl(master_, F_SETFL, O_NONBLOCK);
 }
@@ -240,6 +306,23 @@ run_result pty_session::wait_exit(std::chrono::milliseconds limit) {
 bool same_attributes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void limit_file_size(long long bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+    _exit(125);
+  }
+}
+
+bool become_unprivileged() {
+  if (geteuid() != 0) {
+    return true;
+  }
+  constexpr uid_t nobody = 65534;
+  return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0 &&
+         geteuid() == nobody;
 }
 
 }  // namespace quon::testing
