@@ -1,6 +1,16 @@
 #include "files/file_io.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstring>
+#include <ctime>
 #include <iostream>
 #include <system_error>
 
@@ -14,14 +24,228 @@ bool is_space(int c) {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+// Hands all of text to the file, however many calls the system takes for it.
+bool write_all(int file, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(file, text.data(), text.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// On the disk, as far as the system can tell. EINVAL: a device or file system with nothing to
+// flush, which holds no more than it already has.
+bool synced(int file) { return fsync(file) == 0 || errno == EINVAL; }
+
+// Linux frees the descriptor even when close is interrupted, and the data was flushed before.
+bool closed(int file) { return close(file) == 0 || errno == EINTR; }
+
+// Where a file name leads: the folder and the name in it of the file that the chain of symbolic
+// links (if any) ends at, which need not exist yet.
+struct target {
+  char path[PATH_MAX];
+  const char* folder = ".";
+  const char* base = path;
+};
+
+constexpr int most_links = 40;  // as many as the system itself follows before ELOOP
+
+bool find_target(const char* name, target& t) {
+  const std::size_t name_length = std::strlen(name);
+  if (name_length >= sizeof t.path) {
+    return false;
+  }
+  std::memcpy(t.path, name, name_length + 1);
+  for (int links = 0;; ++links) {
+    char link[PATH_MAX];
+    const ssize_t length = readlink(t.path, link, sizeof link);
+    if (length < 0) {
+      break;  // not a link, or nothing there yet: the path names the target itself
+    }
+    if (links == most_links || static_cast<std::size_t>(length) == sizeof link) {
+      return false;
+    }
+    // A relative link goes on from the folder that holds the link.
+    const char* slash = std::strrchr(t.path, '/');
+    const std::size_t kept =
+        link[0] == '/' || slash == nullptr ? 0 : static_cast<std::size_t>(slash - t.path) + 1;
+    if (kept + static_cast<std::size_t>(length) >= sizeof t.path) {
+      return false;
+    }
+    std::memcpy(t.path + kept, link, static_cast<std::size_t>(length));
+    t.path[kept + static_cast<std::size_t>(length)] = '\0';
+  }
+  char* slash = std::strrchr(t.path, '/');
+  if (slash == t.path) {
+    t.folder = "/";
+  } else if (slash != nullptr) {
+    *slash = '\0';
+    t.folder = t.path;
+  }
+  t.base = slash == nullptr ? t.path : slash + 1;
+  return *t.base != '\0';
+}
+
+// What is written to a file opened for writing: the old content is gone from the first call.
+bool rewrite_in_place(int folder, const char* base, std::string_view text) {
+  const int file = openat(folder, base, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0) {
+    return false;
+  }
+  const bool written = write_all(file, text) && synced(file);
+  return closed(file) && written;
+}
+
+// A new file in the folder, hidden, named after base and this process, with the mode a new file
+// gets from the umask; -1 with errno set when none can be made.
+int create_beside(int folder, const char* base, char (&name)[NAME_MAX + 1]) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    char* out = name;
+    char* const end = name + NAME_MAX;
+    *out++ = '.';
+    const std::size_t kept = std::min<std::size_t>(std::strlen(base), NAME_MAX - 48);
+    out = std::copy(base, base + kept, out);
+    *out++ = '.';
+    out = std::to_chars(out, end, static_cast<long>(getpid()), 36).ptr;
+    *out++ = '-';
+    out =
+        std::to_chars(out, end, static_cast<unsigned long>(now.tv_nsec) + attempt * 7919UL, 36).ptr;
+    *out = '\0';
+    const int file = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file >= 0 || errno != EEXIST) {
+      return file;
+    }
+  }
+  return -1;
+}
+
+bool replace_in(int folder, const char* base, std::string_view text) {
+  struct stat old {};
+  const bool exists = fstatat(folder, base, &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) {
+    return false;
+  }
+  if (exists && S_ISDIR(old.st_mode)) {
+    return false;  // as opening a folder for writing fails
+  }
+  if (exists && !S_ISREG(old.st_mode)) {
+    // A device or a pipe is written to; replacing it with a regular file would destroy it.
+    return rewrite_in_place(folder, base, text);
+  }
+  char temporary[NAME_MAX + 1];
+  const int file = create_beside(folder, base, temporary);
+  if (file < 0) {
+    // No new file here, but the target itself may well be writable: the game must still save.
+    return (errno == EACCES || errno == EPERM) && rewrite_in_place(folder, base, text);
+  }
+  bool done = true;
+  if (exists) {
+    // Only root may give a file away; for anyone else the new file stays theirs, as it would be
+    // had they created it. The mode comes after: a change of owner clears set-id bits.
+    static_cast<void>(fchown(file, old.st_uid, old.st_gid));
+    done = fchmod(file, old.st_mode & 07777) == 0;
+  }
+  done = done && write_all(file, text) && synced(file);
+  done = closed(file) && done;
+  done = done && renameat(folder, temporary, folder, base) == 0;
+  if (!done) {
+    unlinkat(folder, temporary, 0);
+    return false;
+  }
+  // The rename itself reaches the disk only with its folder.
+  return synced(folder);
+}
+
+bool replaced(const char* name, std::string_view text) {
+  target t;
+  if (!find_target(name, t)) {
+    return false;
+  }
+  const int folder = open(t.folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    return false;
+  }
+  const bool done = replace_in(folder, t.base, text);
+  close(folder);
+  return done;
+}
+
 }  // namespace
 
-std::FILE* create_file(const char* name) {
-  std::FILE* file = std::fopen(name, "w");
-  if (file == nullptr) {
+void file_text::add(int value) {
+  const auto [end, error] = std::to_chars(bytes + length, bytes + sizeof bytes, value);
+  if (error != std::errc{}) {
+    fits = false;
+    return;
+  }
+  length = static_cast<std::size_t>(end - bytes);
+}
+
+void file_text::add(char c) {
+  if (length == sizeof bytes) {
+    fits = false;
+    return;
+  }
+  bytes[length++] = c;
+}
+
+void replace_file(const char* name, std::string_view text) {
+  if (!replaced(name, text)) {
     std::cout << "Could not create output file.\n";
   }
-  return file;
+}
+
+void replace_file(const char* name, const file_text& text) {
+  // A text cut off by its buffer would pass for a whole saved game: it is never written.
+  if (text.fits) {
+    replace_file(name, text.view());
+  } else {
+    std::cout << "Could not create output file.\n";
+  }
+}
+
+bool append_record(const char* name, const iovec* parts, int part_count) {
+  const int file = open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (file < 0) {
+    return false;
+  }
+  // Every game appending through here holds the lock while it appends, so a record cut short can
+  // be taken back without cutting off one that another game appended just after it.
+  int lock_result = 0;
+  do {
+    lock_result = flock(file, LOCK_EX);
+  } while (lock_result != 0 && errno == EINTR);
+  std::size_t length = 0;
+  for (int k = 0; k < part_count; ++k) {
+    length += parts[k].iov_len;
+  }
+  // One call: the system appends all of it at the end as one piece, whatever other processes
+  // append at the same moment.
+  ssize_t written = 0;
+  do {
+    written = writev(file, parts, part_count);
+  } while (written < 0 && errno == EINTR);
+  bool whole = written >= 0 && static_cast<std::size_t>(written) == length;
+  if (!whole && written > 0 && lock_result == 0) {
+    // Left at the end, the piece would join the next record's line and spoil it too.
+    const off_t end = lseek(file, 0, SEEK_CUR);
+    if (end >= written) {
+      static_cast<void>(ftruncate(file, end - written));
+    }
+  }
+  whole = whole && synced(file);
+  return closed(file) && whole;
 }
 
 bool read_int(std::FILE* file, int& value) {
