@@ -105,29 +105,97 @@ bool rewrite_in_place(int folder, const char* base, std::string_view text) {
   return closed(file) && written;
 }
 
-// A new file in the folder, hidden, named after base and this process, with the mode a new file
-// gets from the umask; -1 with errno set when none can be made.
-int create_beside(int folder, const char* base, char (&name)[NAME_MAX + 1]) {
+// A hidden name for a new file beside base, told apart by this process, the moment and attempt.
+void name_beside(const char* base, unsigned attempt, char (&name)[NAME_MAX + 1]) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    char* out = name;
-    char* const end = name + NAME_MAX;
-    *out++ = '.';
-    const std::size_t kept = std::min<std::size_t>(std::strlen(base), NAME_MAX - 48);
-    out = std::copy(base, base + kept, out);
-    *out++ = '.';
-    out = std::to_chars(out, end, static_cast<long>(getpid()), 36).ptr;
-    *out++ = '-';
-    out =
-        std::to_chars(out, end, static_cast<unsigned long>(now.tv_nsec) + attempt * 7919UL, 36).ptr;
-    *out = '\0';
-    const int file = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file >= 0 || errno != EEXIST) {
-      return file;
+  char* out = name;
+  char* const end = name + NAME_MAX;
+  *out++ = '.';
+  const std::size_t kept = std::min<std::size_t>(std::strlen(base), NAME_MAX - 48);
+  out = std::copy(base, base + kept, out);
+  *out++ = '.';
+  out = std::to_chars(out, end, static_cast<long>(getpid()), 36).ptr;
+  *out++ = '-';
+  out = std::to_chars(out, end, static_cast<unsigned long>(now.tv_nsec) + attempt, 36).ptr;
+  *out = '\0';
+}
+
+// The new content, flushed to the disk, in a file that takes the owner and permission bits of
+// the file it will replace (none: it keeps those of a new file, 0666 less the umask).
+bool fill(int file, const struct stat* replaced_file, std::string_view text) {
+  if (replaced_file != nullptr) {
+    // Only root may give a file away; for anyone else the new file stays theirs, as it would be
+    // had they created it. The mode comes after: a change of owner clears set-id bits.
+    static_cast<void>(fchown(file, replaced_file->st_uid, replaced_file->st_gid));
+    if (fchmod(file, replaced_file->st_mode & 07777) != 0) {
+      return false;
     }
   }
-  return -1;
+  return write_all(file, text) && synced(file);
+}
+
+enum class new_file {
+  ready,        // complete, on the disk, under the temporary name
+  failed,       // nothing left behind
+  refused,      // the folder takes no new file from this process
+  unsupported,  // no unnamed files here: make a named one instead
+};
+
+bool refused(int error) { return error == EACCES || error == EPERM; }
+
+// Made without a name and named only once complete, the file cannot be left behind by a process
+// killed while writing it. The name is given through the descriptor's entry in /proc.
+new_file write_unnamed(int folder, const char* base, const struct stat* replaced_file,
+                       std::string_view text, char (&temporary)[NAME_MAX + 1]) {
+  const int file = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (file < 0) {
+    if (refused(errno)) {
+      return new_file::refused;
+    }
+    return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? new_file::unsupported
+                                                                     : new_file::failed;
+  }
+  new_file made = new_file::failed;
+  if (fill(file, replaced_file, text)) {
+    char entry[32] = "/proc/self/fd/";
+    *std::to_chars(entry + std::strlen(entry), entry + sizeof entry - 1, file).ptr = '\0';
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      name_beside(base, attempt, temporary);
+      if (linkat(AT_FDCWD, entry, folder, temporary, AT_SYMLINK_FOLLOW) == 0) {
+        made = new_file::ready;
+        break;
+      }
+      if (errno != EEXIST) {
+        made = errno == ENOENT ? new_file::unsupported : new_file::failed;  // ENOENT: no /proc
+        break;
+      }
+    }
+  }
+  close(file);  // flushed already, and a failed close cannot take back what is on the disk
+  return made;
+}
+
+// Where a file system has no unnamed files: the same, with a name from the start.
+new_file write_named(int folder, const char* base, const struct stat* replaced_file,
+                     std::string_view text, char (&temporary)[NAME_MAX + 1]) {
+  int file = -1;
+  for (unsigned attempt = 0; attempt < 100 && file < 0; ++attempt) {
+    name_beside(base, attempt, temporary);
+    file = openat(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file < 0 && errno != EEXIST) {
+      return refused(errno) ? new_file::refused : new_file::failed;
+    }
+  }
+  if (file < 0) {
+    return new_file::failed;
+  }
+  const bool filled = fill(file, replaced_file, text);
+  if (!closed(file) || !filled) {
+    unlinkat(folder, temporary, 0);
+    return new_file::failed;
+  }
+  return new_file::ready;
 }
 
 bool replace_in(int folder, const char* base, std::string_view text) {
@@ -143,23 +211,20 @@ bool replace_in(int folder, const char* base, std::string_view text) {
     // A device or a pipe is written to; replacing it with a regular file would destroy it.
     return rewrite_in_place(folder, base, text);
   }
+  const struct stat* replaced_file = exists ? &old : nullptr;
   char temporary[NAME_MAX + 1];
-  const int file = create_beside(folder, base, temporary);
-  if (file < 0) {
+  new_file made = write_unnamed(folder, base, replaced_file, text, temporary);
+  if (made == new_file::unsupported) {
+    made = write_named(folder, base, replaced_file, text, temporary);
+  }
+  if (made == new_file::refused) {
     // No new file here, but the target itself may well be writable: the game must still save.
-    return (errno == EACCES || errno == EPERM) && rewrite_in_place(folder, base, text);
+    return rewrite_in_place(folder, base, text);
   }
-  bool done = true;
-  if (exists) {
-    // Only root may give a file away; for anyone else the new file stays theirs, as it would be
-    // had they created it. The mode comes after: a change of owner clears set-id bits.
-    static_cast<void>(fchown(file, old.st_uid, old.st_gid));
-    done = fchmod(file, old.st_mode & 07777) == 0;
+  if (made != new_file::ready) {
+    return false;
   }
-  done = done && write_all(file, text) && synced(file);
-  done = closed(file) && done;
-  done = done && renameat(folder, temporary, folder, base) == 0;
-  if (!done) {
+  if (renameat(folder, temporary, folder, base) != 0) {
     unlinkat(folder, temporary, 0);
     return false;
   }

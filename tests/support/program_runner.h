@@ -53,6 +53,10 @@ std::vector<run_result> run_together(int count, const std::function<void(int)>& 
 // EFBIG (SIGXFSZ is ignored rather than ending the process).
 void limit_file_size(long long bytes);
 
+// In a child: from now on every attempt to make a file without a name (O_TMPFILE) fails with
+// EOPNOTSUPP, as on a file system that has none. False when that cannot be arranged here.
+bool refuse_unnamed_files();
+
 // In a child: gives up root for the unprivileged user 65534 (nobody), so that permissions apply
 // as to a player. True when the process is now unprivileged (it already is unless root).
 bool become_unprivileged();

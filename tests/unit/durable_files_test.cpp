@@ -316,6 +316,48 @@ TEST_P(DurableWrite, ANewFileGetsTheUsualModeLessTheUmask) {
   }
 }
 
+// Where a file system has no unnamed files, the new content goes to a named file instead, which
+// must keep every promise the same: mode, content, nothing left behind, the old file kept.
+TEST_P(DurableWrite, WithoutUnnamedFilesANamedTemporaryFileDoesTheSame) {
+  const writer& w = GetParam();
+  constexpr int cannot_refuse = 78;
+  const auto write_named = [&](long long size_limit) {
+    return run_in_child([&] {
+      if (!quon::testing::refuse_unnamed_files()) {
+        _exit(cannot_refuse);
+      }
+      if (size_limit >= 0) {
+        quon::testing::limit_file_size(size_limit);
+      }
+      umask(027);
+      w.write();
+    });
+  };
+  const run_result made = write_named(-1);
+  if (made.exited && made.exit_code == cannot_refuse) {
+    GTEST_SKIP() << "cannot refuse unnamed files here";
+  }
+  ASSERT_TRUE(child_succeeded(made));
+  EXPECT_EQ(made.output, "");
+  EXPECT_EQ(read_file(w.file), w.text);
+  EXPECT_EQ(status_of(w.file).st_mode & 07777, 0640);
+
+  write_file(w.file, previous);
+  fs::permissions(w.file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const run_result cut = write_named(8);
+  ASSERT_TRUE(child_succeeded(cut));
+  EXPECT_EQ(cut.output, not_written);
+  EXPECT_EQ(read_file(w.file), previous);
+  EXPECT_EQ(entries(), names{w.file});
+
+  const run_result replaced = write_named(-1);
+  ASSERT_TRUE(child_succeeded(replaced));
+  EXPECT_EQ(replaced.output, "");
+  EXPECT_EQ(read_file(w.file), w.text);
+  EXPECT_EQ(status_of(w.file).st_mode & 07777, 0604);
+  EXPECT_EQ(entries(), names{w.file});
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, DurableWrite, ::testing::ValuesIn(writers),
                          [](const auto& test) { return std::string(test.param.name); });
 
@@ -327,19 +369,34 @@ struct saving_loop {
   const char* file;
   void (*writes[3])();
   std::string texts[3];
+  bool named;
 };
 
 void PrintTo(const saving_loop& l, std::ostream* out) { *out << l.name; }
 
+// The same loops where files are made with a name from the start, as where there are no unnamed
+// ones.
 const saving_loop saving_loops[] = {
     {"square",
      square_file,
      {save_square, save_other_square, blank_square},
-     {square_text, other_square_text, square_blanked}},
+     {square_text, other_square_text, square_blanked},
+     false},
     {"hex",
      hex_file,
      {save_hex, save_other_hex, blank_hex},
-     {hex_text, other_hex_text, hex_blanked}},
+     {hex_text, other_hex_text, hex_blanked},
+     false},
+    {"square_named",
+     square_file,
+     {save_square, save_other_square, blank_square},
+     {square_text, other_square_text, square_blanked},
+     true},
+    {"hex_named",
+     hex_file,
+     {save_hex, save_other_hex, blank_hex},
+     {hex_text, other_hex_text, hex_blanked},
+     true},
 };
 
 class KilledWhileSaving : public ::testing::TestWithParam<saving_loop> {
@@ -368,15 +425,21 @@ TEST_P(KilledWhileSaving, TheFileIsAlwaysOneWholeSavedGame) {
       close(started[0]);
       const int quiet = open("/dev/null", O_WRONLY);
       dup2(quiet, STDOUT_FILENO);
-      static_cast<void>(write(started[1], "s", 1));
+      const char ready = !loop.named || quon::testing::refuse_unnamed_files() ? 's' : 'x';
+      static_cast<void>(write(started[1], &ready, 1));
       for (unsigned k = static_cast<unsigned>(round);; ++k) {
         loop.writes[k % 3]();
       }
     }
     close(started[1]);
-    char ignored = 0;
-    ASSERT_EQ(read(started[0], &ignored, 1), 1);
+    char ready = 0;
+    ASSERT_EQ(read(started[0], &ready, 1), 1);
     close(started[0]);
+    if (ready != 's') {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      GTEST_SKIP() << "cannot refuse unnamed files here";
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
     kill(pid, SIGKILL);
     int status = 0;
@@ -399,8 +462,8 @@ TEST_P(KilledWhileSaving, TheFileIsAlwaysOneWholeSavedGame) {
     }
   }
   EXPECT_EQ(torn, 0) << emptied << " emptied, " << partial << " partial; first " << first_torn;
-  // A kill between creating the temporary file and renaming it can leave it; it never takes the
-  // saved game's name.
+  // A temporary file that has a name before it is complete is left behind by a kill at that
+  // moment; it never takes the saved game's name.
   RecordProperty("temporary_files_left_by_kills", left_behind);
   std::cout << "[ measured ] " << left_behind << " temporary files left in " << rounds
             << " kills\n";
