@@ -1,15 +1,47 @@
-// What the game files share: creating a file with the system's own failure message, and reading
-// a number the way "%d" reads one, without its undefined behaviour.
+// What the game files share: building a file's text in a fixed buffer, putting it in the file's
+// place so that a crash or a full disk never leaves half of it, appending one record to a log in
+// one piece, and reading a number the way "%d" reads one, without its undefined behaviour.
 #ifndef QUON_FILES_FILE_IO_H
 #define QUON_FILES_FILE_IO_H
 
+#include <sys/uio.h>
+
+#include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 namespace tile_rules::detail {
 
-// Opened for writing in text mode, created or emptied; nullptr, after writing "Could not create
-// output file." and a line end, when that is not possible.
-std::FILE* create_file(const char* name);
+// The whole text of a saved game, built before any of it reaches the disk. The longest, 20
+// numbers of up to 11 characters each with a separator, needs 240 bytes.
+struct file_text {
+  char bytes[256];
+  std::size_t length = 0;
+  bool fits = true;  // false once something did not fit; such a text is never written
+
+  void add(int value);  // as "%d" writes it
+  void add(char c);
+  std::string_view view() const { return {bytes, length}; }
+};
+
+// Makes text the whole content of the file `name`, following symbolic links to the file they
+// lead to. The text goes to a new file in the target's folder, flushed to the disk, which is
+// renamed over the target only when all of it is there (and then the folder is flushed), so the
+// target holds its old content or the new, never a mix. The new file has no name until it is
+// complete where the file system allows, so a process killed while writing leaves nothing behind.
+// A replaced file keeps its permission bits (and its owner, where the process may give it away);
+// a new one gets 0666 less the umask. Where no new file can be made in the folder (no write
+// permission) the target is rewritten in place; so is anything but a regular file (a device). On
+// any failure writes "Could not create output file." and a line end, and leaves no new file.
+void replace_file(const char* name, std::string_view text);
+// The same for a built text; one that did not fit its buffer is reported and never written.
+void replace_file(const char* name, const file_text& text);
+
+// Appends the parts, together one record, to the end of the file `name` (created when missing)
+// in one system call, so that records appended by other processes at the same moment are never
+// mixed with it; flushed to the disk before it returns. False when the record could not be
+// written whole; then nothing of it is left in the file and the records before it are untouched.
+bool append_record(const char* name, const iovec* parts, int part_count);
 
 // Reads the next value as "%d" would: white space skipped, an optional sign, decimal digits. On
 // success stores it and leaves the stream just after the digits, so what follows is judged by the

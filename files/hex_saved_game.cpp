@@ -27,18 +27,19 @@ struct file_rows {
 }  // namespace
 
 void saveh(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score) {
-  std::FILE* file = detail::create_file(file_name);
-  if (file == nullptr) {
-    return;
-  }
+  detail::file_text text;
   for (const stored_row& r : file_rows(r1, r2, r3, r4, r5).row) {
     for (int k = 0; k < r.length; ++k) {
-      std::fprintf(file, k == 0 ? "%d" : " %d", r.cells[k]);
+      if (k > 0) {
+        text.add(' ');
+      }
+      text.add(r.cells[k]);
     }
-    std::fputc('\n', file);
+    text.add('\n');
   }
-  std::fprintf(file, "%d\n", score);
-  std::fclose(file);
+  text.add(score);
+  text.add('\n');
+  detail::replace_file(file_name, text);
 }
 
 void openh(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score) {
@@ -63,16 +64,10 @@ void openh(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score) {
 
 void deleteh(int /*r1*/[3], int /*r2*/[4], int /*r3*/[5], int /*r4*/[4], int /*r5*/[3],
              int& /*score*/) {
-  std::FILE* file = detail::create_file(file_name);
-  if (file == nullptr) {
-    return;
-  }
   // One zero a line for the 19 cells, then the score's zero with no line end after it.
-  for (int k = 0; k < 19; ++k) {
-    std::fprintf(file, "%d\n", 0);
-  }
-  std::fprintf(file, "%d", 0);
-  std::fclose(file);
+  detail::replace_file(file_name,
+                       "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
+                       "0");
 }
 
 }  // namespace tile_rules

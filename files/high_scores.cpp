@@ -4,24 +4,29 @@
 // with TILE_RULES_QUADRANT_BUILD, into the quadrant build (the caller has read the name, logs to
 // " highscores4d.txt "). The file names keep their leading and trailing spaces: existing logs
 // are found under exactly those names.
-#include <cstdio>
+#include <sys/uio.h>
+
+#include <cstring>
 #include <iostream>
 #include <limits>
 
+#include "files/file_io.h"
 #include "rules/tile_rules.h"
 
 namespace tile_rules {
 namespace {
 
-void append_record(const char* file_name, const char* name, int score) {
-  std::FILE* log = std::fopen(file_name, "a");
-  // Saying "saved" for a record that never reached the file (no log, or a full disk found when
-  // the record is written or flushed on closing) would report a lost record as kept.
-  bool saved = log != nullptr;
-  if (saved) {
-    saved = std::fprintf(log, "%s %d\n", name, score) >= 0;
-    saved = std::fclose(log) == 0 && saved;
-  }
+// One record, "name score" and a line end, handed to the log in one piece.
+void log_record(const char* file_name, const char* name, int score) {
+  detail::file_text rest;
+  rest.add(' ');
+  rest.add(score);
+  rest.add('\n');
+  // writev only reads the parts; its iovec spells them without const.
+  const iovec parts[2] = {{const_cast<char*>(name), std::strlen(name)}, {rest.bytes, rest.length}};
+  // Saying "saved" for a record that never reached the file (no log, a full disk or a file-size
+  // limit) would report a lost record as kept.
+  const bool saved = detail::append_record(file_name, parts, 2);
   std::cout << (saved ? "High Score saved\n" : "Could not create output file.\n");
 }
 
@@ -29,7 +34,7 @@ void append_record(const char* file_name, const char* name, int score) {
 
 #if defined(TILE_RULES_QUADRANT_BUILD)
 
-void high_scores(const char* name, int& score) { append_record(" highscores4d.txt ", name, score); }
+void high_scores(const char* name, int& score) { log_record(" highscores4d.txt ", name, score); }
 
 #else
 
@@ -46,7 +51,7 @@ void detail::high_scores(char* name, std::size_t capacity, int& score) {
     std::cin.clear();
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
-  append_record(" highscores.txt ", name, score);
+  log_record(" highscores.txt ", name, score);
 }
 
 #endif

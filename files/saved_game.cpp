@@ -14,18 +14,17 @@ constexpr const char* file_name = "SAVED_GAME.txt";
 }  // namespace
 
 void save(int b[4][4], int& score) {
-  std::FILE* file = detail::create_file(file_name);
-  if (file == nullptr) {
-    return;
-  }
+  detail::file_text text;
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
-      std::fprintf(file, "%d\n", b[row][column]);
+      text.add(b[row][column]);
+      text.add('\n');
     }
-    std::fprintf(file, "\n");
+    text.add('\n');
   }
-  std::fprintf(file, "%d\n", score);
-  std::fclose(file);
+  text.add(score);
+  text.add('\n');
+  detail::replace_file(file_name, text);
 }
 
 void openfile(int b[4][4], int& score) {
@@ -49,20 +48,9 @@ void openfile(int b[4][4], int& score) {
 }
 
 void delete_savedgame(int /*b*/[4][4], int& /*score*/) {
-  std::FILE* file = detail::create_file(file_name);
-  if (file == nullptr) {
-    return;
-  }
   // "0000" lines rather than a zero per cell: read back, each line is a single value, so only the
   // first five cells are set by it. Kept so that blanked files stay byte for byte the same.
-  for (int line = 0; line < 4; ++line) {
-    for (int zero = 0; zero < 4; ++zero) {
-      std::fprintf(file, "%1d", 0);
-    }
-    std::fprintf(file, "\n");
-  }
-  std::fprintf(file, "%1d", 0);
-  std::fclose(file);
+  detail::replace_file(file_name, "0000\n0000\n0000\n0000\n0");
 }
 
 }  // namespace tile_rules

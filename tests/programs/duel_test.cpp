@@ -1,5 +1,6 @@
 // quon_duel as players use it: whole matches piped in under a fixed clock and compared byte for
-// byte, the same program at a pseudo-terminal, and the time limit on a shortened clock.
+// byte, the same program at a pseudo-terminal, and the time limit on a shortened clock and, in
+// the shipped program, on a clock moved forward by the test.
 #include "programs/duel/duel.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
@@ -261,6 +263,67 @@ TEST(DuelTimeLimit, NamesTheWinnerByScore) {
                                : first > second ? "ann wins!"
                                                 : "bob wins!";
   EXPECT_EQ(verdict, expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shipped program's limit of six minutes, reached by moving its steady clock forward: the
+// preloaded clock adds the seconds in a file the test rewrites while the match runs.
+
+class DuelShippedClock : public ::testing::Test {
+ protected:
+  quon::testing::scoped_temp_dir dir;
+  std::string shift_file = (dir.path() / "clock-shift").string();
+  quon::testing::pty_session session{QUON_DUEL_PATH, fixed_time_value, "", shift_file};
+  termios before = session.attributes();
+
+  void move_clock_to(std::chrono::seconds since_start) const {
+    quon::testing::write_file(shift_file, std::to_string(since_start.count()));
+  }
+};
+
+constexpr std::chrono::seconds six_minutes{360};
+
+// Ten seconds short of six minutes the match goes on; a second past them it ends after the move
+// that was waiting.
+TEST_F(DuelShippedClock, TheMatchLastsSixMinutes) {
+  enter_names(session);
+  move_clock_to(six_minutes - std::chrono::seconds(10));
+  std::size_t from = session.output().size();
+  session.send("a");
+  ASSERT_TRUE(session.wait_for("bob to play", std::chrono::seconds(10), from));
+  from = session.output().size();
+  session.send("d");
+  ASSERT_TRUE(session.wait_for("Enter w, s, a, d ( x to exit): ", std::chrono::seconds(5), from));
+  EXPECT_EQ(session.output().find("Time is up!"), std::string::npos);
+
+  move_clock_to(six_minutes + std::chrono::seconds(1));
+  session.send("w");
+  EXPECT_TRUE(session.wait_for("Time is up!", std::chrono::seconds(5)));
+  const run_result result = session.wait_exit();
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+// The limit runs out while player 2's key read waits with the terminal switched to single keys.
+TEST_F(DuelShippedClock, TheTerminalComesBackWhenTimeRunsOutDuringAKeyRead) {
+  enter_names(session);
+  move_clock_to(six_minutes - std::chrono::seconds(3));
+  const std::size_t from = session.output().size();
+  session.send("a");
+  ASSERT_TRUE(session.wait_for("bob to play", std::chrono::seconds(10), from));
+  bool single_keys = false;
+  for (int tries = 0; tries < 200 && !single_keys; ++tries) {
+    single_keys = (session.attributes().c_lflag & ICANON) == 0;
+    if (!single_keys) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ASSERT_TRUE(single_keys) << "the key read never switched the terminal";
+  EXPECT_TRUE(session.wait_for("Time is up!", std::chrono::seconds(10), from));
+  const run_result result = session.wait_exit();
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
 }
 
 }  // namespace

@@ -276,10 +276,19 @@ TEST(SoloCommandLine, RefusesWhatItDoesNotKnowWithoutStartingAGame) {
 // ---------------------------------------------------------------------------------------------
 // At a real terminal.
 
+// quon --seed 7 in dir, as a job of a shell when job_control is set.
+pty_options at_terminal(const scoped_temp_dir& dir, bool job_control) {
+  pty_options options;
+  options.arguments = {"--seed", "7"};
+  options.working_directory = dir.path().string();
+  options.job_control = job_control;
+  return options;
+}
+
 class SoloAtTerminal : public ::testing::Test {
  protected:
   scoped_temp_dir dir;
-  pty_session session{QUON_PATH, pty_options{{"--seed", "7"}, 1000000, dir.path().string(), true}};
+  pty_session session{QUON_PATH, at_terminal(dir, true)};
   termios before = session.attributes();
 
   void expect_terminal_as_before() {
@@ -367,7 +376,7 @@ TEST(SoloAtTerminalGameOver, RestoresTheTerminal) {
   scoped_temp_dir dir;
   write_file(dir.path() / "SAVED_GAME.txt",
              saved_file({2, 4, 2, 4, 4, 2, 4, 2, 8, 4, 2, 4, 8, 16, 8, 0}, 100));
-  pty_session session(QUON_PATH, pty_options{{"--seed", "7"}, 1000000, dir.path().string(), false});
+  pty_session session(QUON_PATH, at_terminal(dir, false));
   const termios before = session.attributes();
   ASSERT_TRUE(session.wait_for(resume_question));
   session.send("y");

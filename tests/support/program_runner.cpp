@@ -1,16 +1,26 @@
 #include "tests/support/program_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -22,12 +32,18 @@ using steady = std::chrono::steady_clock;
 // In the child, after fork: never returns.
 [[noreturn]] void exec_program(const std::string& program,
                                const std::vector<std::string>& arguments, long long fixed_time,
-                               const std::string& working_directory) {
+                               const std::string& working_directory,
+                               const std::string& clock_shift_file) {
   if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) {
     _exit(126);
   }
   setenv("LD_PRELOAD", QUON_FIXED_TIME_SHIM, 1);
   setenv("QUON_FIXED_TIME", std::to_string(fixed_time).c_str(), 1);
+  if (clock_shift_file.empty()) {
+    unsetenv("QUON_CLOCK_SHIFT_FILE");
+  } else {
+    setenv("QUON_CLOCK_SHIFT_FILE", clock_shift_file.c_str(), 1);
+  }
   // The preloaded clock comes before a sanitized program's runtime; that order is harmless here.
   std::string asan = "verify_asan_link_order=0";
   if (const char* previous = std::getenv("ASAN_OPTIONS")) {
@@ -61,7 +77,8 @@ using steady = std::chrono::steady_clock;
     }
     close(reports);
     close(orders);
-    exec_program(program, options.arguments, options.fixed_time, options.working_directory);
+    exec_program(program, options.arguments, options.fixed_time, options.working_directory,
+                 options.clock_shift_file);
   }
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
@@ -152,13 +169,16 @@ std::string whole_file(int file) {
 
 }  // namespace
 
-run_result run_piped(const std::string& program, const run_options& options) {
+run_result run_in_child(const std::function<void()>& work, const run_options& options) {
   int to_child[2];
   int from_child[2];
   if (pipe(to_child) != 0 || pipe(from_child) != 0) {
     throw std::runtime_error("pipe failed");
   }
   const int error_file = options.capture_error ? anonymous_file() : -1;
+  // Whatever this process still holds in its buffers would otherwise be written twice.
+  std::cout.flush();
+  std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) {
     throw std::runtime_error("fork failed");
@@ -174,12 +194,18 @@ run_result run_piped(const std::string& program, const run_options& options) {
     close(to_child[1]);
     close(from_child[0]);
     close(from_child[1]);
-    exec_program(program, options.arguments, options.fixed_time, options.working_directory);
+    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
+      _exit(126);
+    }
+    work();
+    std::cout.flush();
+    std::fflush(nullptr);
+    _exit(0);
   }
   close(to_child[0]);
   close(from_child[1]);
   fcntl(to_child[1], F_SETFL, O_NONBLOCK);
-  signal(SIGPIPE, SIG_IGN);  // a program that stops early closes its end of our input
+  signal(SIGPIPE, SIG_IGN);  // a child that stops early closes its end of our input
 
   run_result result;
   const auto deadline = steady::now() + options.limit;
@@ -220,13 +246,62 @@ run_result run_piped(const std::string& program, const run_options& options) {
     close(input);
   }
   close(from_child[0]);
-  // Output still open means the limit ran out; closed output means the program is ending.
+  // Output still open means the limit ran out; closed output means the child is ending.
   reap(pid, output_open ? steady::now() : steady::now() + std::chrono::seconds(5), result);
   if (error_file >= 0) {
     result.error_output = whole_file(error_file);
     close(error_file);
   }
   return result;
+}
+
+run_result run_piped(const std::string& program, const run_options& options) {
+  return run_in_child(
+      [&] {
+        exec_program(program, options.arguments, options.fixed_time, "", options.clock_shift_file);
+      },
+      options);
+}
+
+std::vector<run_result> run_together(int count, const std::function<void(int)>& work,
+                                     std::chrono::milliseconds limit) {
+  int gate[2];
+  if (pipe(gate) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  std::cout.flush();
+  std::fflush(nullptr);
+  std::vector<pid_t> children;
+  for (int k = 0; k < count; ++k) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+      throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+      close(gate[1]);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      close(quiet);
+      // Every child waits here until the gate closes, so that none has finished before the last
+      // one starts.
+      char ignored = 0;
+      while (read(gate[0], &ignored, 1) < 0 && errno == EINTR) {
+      }
+      work(k);
+      std::cout.flush();
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);
+  const auto deadline = steady::now() + limit;
+  std::vector<run_result> results(children.size());
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    reap(children[k], deadline, results[k]);
+  }
+  return results;
 }
 
 run_result run_piped(const std::string& program, const std::string& input) {
@@ -260,7 +335,8 @@ pty_session::pty_session(const std::string& program, const pty_options& options)
       close(orders[1]);
       run_as_job(program, options, reports[1], orders[0]);
     }
-    exec_program(program, options.arguments, options.fixed_time, options.working_directory);
+    exec_program(program, options.arguments, options.fixed_time, options.working_directory,
+                 options.clock_shift_file);
   }
   fcntl(master_, F_SETFL, O_NONBLOCK);
   if (options.job_control) {
@@ -275,8 +351,9 @@ pty_session::pty_session(const std::string& program, const pty_options& options)
 }
 
 pty_session::pty_session(const std::string& program, long long fixed_time,
-                         const std::string& working_directory)
-    : pty_session(program, pty_options{{}, fixed_time, working_directory, false}) {}
+                         const std::string& working_directory, const std::string& clock_shift_file)
+    : pty_session(program,
+                  pty_options{{}, fixed_time, working_directory, false, clock_shift_file}) {}
 
 pty_session::~pty_session() {
   if (job_ > 0) {
@@ -368,6 +445,55 @@ run_result pty_session::wait_exit(std::chrono::milliseconds limit) {
 bool same_attributes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void limit_file_size(long long bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+    _exit(125);
+  }
+}
+
+bool become_unprivileged() {
+  if (geteuid() != 0) {
+    return true;
+  }
+  constexpr uid_t nobody = 65534;
+  return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0 &&
+         geteuid() == nobody;
+}
+
+bool refuse_unnamed_files() {
+#if defined(__x86_64__)
+  constexpr unsigned unnamed = O_TMPFILE & ~O_DIRECTORY;
+  sock_filter checks[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      // The low half of the flags argument, where O_TMPFILE's own bit lies.
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + 2 * sizeof(__u64)),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unnamed, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(checks)), checks};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    return false;
+  }
+  // The filter must be seen to work, or a test relying on it would pass without its fault.
+  const int probe = openat(AT_FDCWD, ".", O_TMPFILE | O_WRONLY, 0600);
+  if (probe >= 0) {
+    close(probe);
+    return false;
+  }
+  return errno == EOPNOTSUPP;
+#else
+  return false;
+#endif
 }
 
 }  // namespace quon::testing

@@ -1,5 +1,7 @@
 // Runs a built program the way a player or a script does: through pipes, or at a
 // pseudo-terminal. Spawns are replayable: the program's clock is fixed by a preloaded time().
+// Also runs a function of the test in child processes, where a fault can be set up (a file-size
+// limit, another user) without touching the test itself.
 #ifndef QUON_TESTS_SUPPORT_PROGRAM_RUNNER_H
 #define QUON_TESTS_SUPPORT_PROGRAM_RUNNER_H
 
@@ -7,6 +9,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,12 +32,37 @@ struct run_options {
   bool capture_error = false;              // standard error into error_output, not the test's
   long long fixed_time = 1000000;          // what time() answers inside the program
   std::chrono::milliseconds limit{20000};  // killed after this, so a hang fails instead of blocking
+  // A file whose number (seconds) the program's steady clock is moved forward by, read anew at
+  // every reading of that clock; "" leaves the clock alone.
+  std::string clock_shift_file;
 };
 
 // Runs the program with input on a pipe (closed after the input) and its standard output
 // captured; standard error is left to the test's own unless the options capture it.
 run_result run_piped(const std::string& program, const run_options& options);
 run_result run_piped(const std::string& program, const std::string& input);
+
+// Runs work in a forked child, with options.input on its standard input and its standard output
+// captured, in options.working_directory when one is given; the child exits with status 0 when
+// work returns.
+run_result run_in_child(const std::function<void()>& work, const run_options& options = {});
+
+// Starts count children that all begin work(k), k = 0 .. count - 1, at the same moment, each
+// with its standard output discarded; waits for them all (killing what is left after the limit).
+std::vector<run_result> run_together(int count, const std::function<void(int)>& work,
+                                     std::chrono::milliseconds limit);
+
+// In a child: files cannot grow past bytes, and a write that would is cut short or fails with
+// EFBIG (SIGXFSZ is ignored rather than ending the process).
+void limit_file_size(long long bytes);
+
+// In a child: from now on every attempt to make a file without a name (O_TMPFILE) fails with
+// EOPNOTSUPP, as on a file system that has none. False when that cannot be arranged here.
+bool refuse_unnamed_files();
+
+// In a child: gives up root for the unprivileged user 65534 (nobody), so that permissions apply
+// as to a player. True when the process is now unprivileged (it already is unless root).
+bool become_unprivileged();
 
 struct pty_options {
   std::vector<std::string> arguments;
@@ -44,6 +72,7 @@ struct pty_options {
   // it (a stop signal from the terminal is discarded for a process group with no shell above
   // it) and the test can continue it as fg would.
   bool job_control = false;
+  std::string clock_shift_file;  // as in run_options
 };
 
 // A program running at the slave side of a pseudo-terminal whose master the test holds.
@@ -51,7 +80,7 @@ class pty_session {
  public:
   pty_session(const std::string& program, const pty_options& options);
   pty_session(const std::string& program, long long fixed_time = 1000000,
-              const std::string& working_directory = "");
+              const std::string& working_directory = "", const std::string& clock_shift_file = "");
   ~pty_session();
   pty_session(const pty_session&) = delete;
   pty_session& operator=(const pty_session&) = delete;

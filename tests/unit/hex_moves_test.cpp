@@ -148,6 +148,24 @@ hex locked_but(int row, int index, int value) {
   return b;
 }
 
+// Rows 1 to 3 of the locked board over two empty rows: full rows with no equal neighbours, and
+// every line of w and e already packed at its upper end, so only z and x can change it.
+const hex upper_rows_only = {{8, 2, 4}, {2, 4, 8, 2}, {4, 8, 2, 4, 8}, {0, 0, 0, 0}, {0, 0, 0}};
+
+TEST(HexUpperRowsBoard, OnlyTheDownwardMovesChangeIt) {
+  const struct {
+    const char* name;
+    direction move;
+    bool changes;
+  } moves[] = {{"a", a, false}, {"d", d, false}, {"w", w, false},
+               {"e", e, false}, {"z", z, true},  {"x", x, true}};
+  for (const auto& m : moves) {
+    hex b = upper_rows_only;
+    m.move.plain(b.r1, b.r2, b.r3, b.r4, b.r5);
+    EXPECT_EQ(b != upper_rows_only, m.changes) << m.name;
+  }
+}
+
 const game_over_case game_over_cases[] = {
     {"locked_board", locked, true},
     {"empty_board", filled_hex(0), true},
@@ -157,6 +175,7 @@ const game_over_case game_over_cases[] = {
     // Full boards with one equal pair, on a line of w and x only, or of e and z only.
     {"one_pair_on_a_falling_line", locked_but(1, 0, 4), false},
     {"one_pair_on_a_rising_line", locked_but(1, 2, 8), false},
+    {"only_z_and_x_change_it", upper_rows_only, false},
 };
 
 class GameOverH : public ::testing::TestWithParam<game_over_case> {};

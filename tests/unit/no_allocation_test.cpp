@@ -8,9 +8,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <new>
+#include <sstream>
+#include <streambuf>
 
 #include "rules/tile_rules.h"
+#include "tests/support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUON_SANITIZER_OWNS_MALLOC 1
@@ -236,6 +241,37 @@ TEST_F(NoAllocation, HexOperations) {
             }),
             0);
   EXPECT_GT(count, 0) << "generate_hex must have had a free cell (no GAME OVER output)";
+}
+
+// Takes whatever is written to it and keeps none of it, without allocating.
+class discarding_output : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
+};
+
+// The game files are built in fixed buffers and handed to the system as they are.
+TEST_F(NoAllocation, GameFileWriters) {
+  const quon::testing::scoped_temp_dir dir;
+  discarding_output quiet;
+  std::stringbuf typed("Ada\n");
+  std::streambuf* const console = std::cout.rdbuf(&quiet);
+  std::streambuf* const keyboard = std::cin.rdbuf(&typed);
+  hex_rows h;
+  char name[50];
+  const long made = allocations_during([&] {
+    tile_rules::save(b, score);
+    tile_rules::delete_savedgame(b, score);
+    tile_rules::saveh(h.r1, h.r2, h.r3, h.r4, h.r5, score);
+    tile_rules::deleteh(h.r1, h.r2, h.r3, h.r4, h.r5, score);
+    tile_rules::high_scores(name, score);
+  });
+  std::cin.rdbuf(keyboard);
+  std::cout.rdbuf(console);
+  EXPECT_EQ(made, 0);
+  for (const char* written : {"SAVED_GAME.txt", "SAVED GAMEH.txt", " highscores.txt "}) {
+    EXPECT_TRUE(std::filesystem::exists(written)) << written;
+  }
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <ctime>
+#include <iostream>
 #include <random>
 #include <string>
 
 #include "rules/tile_rules.h"
 #include "tests/support/capture.h"
+#include "tests/support/program_runner.h"
 
 namespace {
 
@@ -286,6 +289,27 @@ TEST(Delay, WritesGameOverWithNoLineEnd) {
     tile_rules::delay(ticks);
     EXPECT_EQ(out.text(), "Game over") << ticks << " ticks";
   }
+}
+
+// A tenth of a second's worth of clock() ticks waits a tenth of a second. The bounds are wide
+// for a busy machine, yet a wait ten times too short or a thousand times too long fails; the
+// wait runs in a child so that one far too long is cut off after five seconds.
+TEST(Delay, WaitsAsLongAsTheTicksSay) {
+  quon::testing::run_options options;
+  options.limit = std::chrono::seconds(5);
+  const quon::testing::run_result waited = quon::testing::run_in_child(
+      [] {
+        const auto start = std::chrono::steady_clock::now();
+        tile_rules::delay(CLOCKS_PER_SEC / 10);
+        const auto took = std::chrono::steady_clock::now() - start;
+        std::cout << ' ' << std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+      },
+      options);
+  ASSERT_FALSE(waited.timed_out) << "still waiting after five seconds";
+  ASSERT_EQ(waited.output.rfind("Game over ", 0), 0U) << waited.output;
+  const long long microseconds = std::stoll(waited.output.substr(10));
+  EXPECT_GE(microseconds, 100000);
+  EXPECT_LT(microseconds, 3000000);
 }
 
 }  // namespace

@@ -1,0 +1,525 @@
+// The game files under real faults: a write cut short by a file-size limit, a process killed
+// while saving, games appending to one log at once, a folder without write permission, links,
+// a folder or a full device in the file's place, and the permission bits a file keeps or gets.
+// Faults that would touch the test itself (limits, another user, a kill) are made in children.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "rules/tile_rules.h"
+#include "tests/support/capture.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/score_log.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quon::testing::captured_output;
+using quon::testing::read_file;
+using quon::testing::run_in_child;
+using quon::testing::run_options;
+using quon::testing::run_result;
+using quon::testing::scoped_temp_dir;
+using quon::testing::write_file;
+
+const std::string not_written = "Could not create output file.\n";
+const std::string previous = "the previous game, which must survive\n1 2 3 4\n\n5 6 7 8\n\n9\n";
+constexpr uid_t nobody = 65534;
+
+// ---------------------------------------------------------------------------------------------
+// The four writers, each with a fixed game and the exact bytes it writes for it.
+
+void save_square() {
+  tile_rules::board b = {{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2048, 4096}, {0, 0, 2, -4}};
+  int score = 123456;
+  tile_rules::save(b, score);
+}
+
+void save_other_square() {
+  tile_rules::board b = {{8, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 4, 0}, {0, 0, 0, 2}};
+  int score = 12;
+  tile_rules::save(b, score);
+}
+
+void blank_square() {
+  tile_rules::board b = {{2, 2, 2, 2}};
+  int score = 4;
+  tile_rules::delete_savedgame(b, score);
+}
+
+struct hex_game {
+  int r1[3];
+  int r2[4];
+  int r3[5];
+  int r4[4];
+  int r5[3];
+  int score;
+};
+
+void save_hex() {
+  hex_game g = {{2, 4, 8}, {16, 32, 64, 128}, {0, 2, 0, 4, 0}, {8, 0, 0, 8}, {2, 2, 4}, 99};
+  tile_rules::saveh(g.r1, g.r2, g.r3, g.r4, g.r5, g.score);
+}
+
+void save_other_hex() {
+  hex_game g = {{0, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0}, {4, 0, 0}, 7};
+  tile_rules::saveh(g.r1, g.r2, g.r3, g.r4, g.r5, g.score);
+}
+
+void blank_hex() {
+  hex_game g = {{2, 2, 2}, {2, 2, 2, 2}, {2, 2, 2, 2, 2}, {2, 2, 2, 2}, {2, 2, 2}, 5};
+  tile_rules::deleteh(g.r1, g.r2, g.r3, g.r4, g.r5, g.score);
+}
+
+const char* const square_file = "SAVED_GAME.txt";
+const char* const hex_file = "SAVED GAMEH.txt";
+const std::string square_text =
+    "2\n4\n8\n16\n\n32\n64\n128\n256\n\n512\n1024\n2048\n4096\n\n0\n0\n2\n-4\n\n123456\n";
+const std::string other_square_text =
+    "8\n0\n0\n0\n\n0\n0\n0\n0\n\n0\n0\n4\n0\n\n0\n0\n0\n2\n\n12\n";
+const std::string square_blanked = "0000\n0000\n0000\n0000\n0";
+const std::string hex_text = "2 4 8\n2 2 4\n16 32 64 128\n8 0 0 8\n0 2 0 4 0\n99\n";
+const std::string other_hex_text = "0 0 2\n4 0 0\n0 0 0 0\n0 0 0 0\n0 0 0 0 0\n7\n";
+const std::string hex_blanked =
+    "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
+    "0";
+
+struct writer {
+  const char* name;
+  const char* file;
+  void (*write)();
+  std::string text;
+};
+
+void PrintTo(const writer& w, std::ostream* out) { *out << w.name; }
+
+const writer writers[] = {
+    {"save", square_file, save_square, square_text},
+    {"delete_savedgame", square_file, blank_square, square_blanked},
+    {"saveh", hex_file, save_hex, hex_text},
+    {"deleteh", hex_file, blank_hex, hex_blanked},
+};
+
+// ---------------------------------------------------------------------------------------------
+
+using names = std::set<std::string>;
+
+// Everything in the folder: a temporary file left behind shows here.
+names entries(const fs::path& folder = ".") {
+  names found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    found.insert(entry.path().filename().string());
+  }
+  return found;
+}
+
+fs::perms permission_bits(const fs::path& file) { return fs::status(file).permissions(); }
+
+struct stat status_of(const fs::path& file) {
+  struct stat s {};
+  EXPECT_EQ(stat(file.c_str(), &s), 0) << file;
+  return s;
+}
+
+// Exit status of a child that could not give up root.
+constexpr int cannot_become_unprivileged = 77;
+
+bool child_succeeded(const run_result& r) { return r.exited && r.exit_code == 0; }
+
+class DurableWrite : public ::testing::TestWithParam<writer> {
+ protected:
+  scoped_temp_dir dir;
+};
+
+// A file-size limit stops the write after 8 bytes, as a full disk would.
+TEST_P(DurableWrite, AWriteCutShortLeavesThePreviousFileByteForByte) {
+  const writer& w = GetParam();
+  write_file(w.file, previous);
+  const run_result cut = run_in_child([&] {
+    quon::testing::limit_file_size(8);
+    w.write();
+  });
+  ASSERT_TRUE(child_succeeded(cut));
+  EXPECT_EQ(cut.output, not_written);
+  EXPECT_EQ(read_file(w.file), previous);
+  EXPECT_EQ(entries(), names{w.file}) << "no temporary file may be left";
+}
+
+TEST_P(DurableWrite, AWriteCutShortCreatesNoFile) {
+  const writer& w = GetParam();
+  const run_result cut = run_in_child([&] {
+    quon::testing::limit_file_size(8);
+    w.write();
+  });
+  ASSERT_TRUE(child_succeeded(cut));
+  EXPECT_EQ(cut.output, not_written);
+  EXPECT_EQ(entries(), names{});
+}
+
+// Where no new file can be made beside the target, the target itself is rewritten: run as a
+// player would (root ignores folder permissions).
+TEST_P(DurableWrite, InAFolderWithoutWritePermissionTheFileIsRewrittenInPlace) {
+  const writer& w = GetParam();
+  const fs::path folder = dir.path() / "read-only";
+  fs::create_directory(folder);
+  write_file(folder / w.file, previous);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown((folder / w.file).c_str(), nobody, nobody), 0);
+  }
+  fs::permissions(dir.path(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  run_options in_folder;
+  in_folder.working_directory = folder.string();
+  const auto write_as_player = [&](long long size_limit) {
+    return run_in_child(
+        [&] {
+          if (size_limit >= 0) {
+            quon::testing::limit_file_size(size_limit);
+          }
+          if (!quon::testing::become_unprivileged()) {
+            _exit(cannot_become_unprivileged);
+          }
+          w.write();
+        },
+        in_folder);
+  };
+
+  const run_result written = write_as_player(-1);
+  if (written.exited && written.exit_code == cannot_become_unprivileged) {
+    fs::permissions(folder, fs::perms::owner_all);
+    GTEST_SKIP() << "cannot run as the unprivileged user " << nobody;
+  }
+  ASSERT_TRUE(child_succeeded(written));
+  EXPECT_EQ(written.output, "");
+  EXPECT_EQ(read_file(folder / w.file), w.text);
+  EXPECT_EQ(entries(folder), names{w.file});
+
+  // In place, the old file cannot be kept; a write that fails is still reported.
+  const run_result cut = write_as_player(8);
+  ASSERT_TRUE(child_succeeded(cut));
+  EXPECT_EQ(cut.output, not_written);
+  EXPECT_EQ(entries(folder), names{w.file});
+  fs::permissions(folder, fs::perms::owner_all);
+}
+
+// The link stays a link; the file it leads to (through another link, relative to that link's
+// own folder) gets the new content, keeping its permission bits.
+TEST_P(DurableWrite, ALinkKeepsPointingWhereItPointed) {
+  const writer& w = GetParam();
+  fs::create_directory("saves");
+  write_file("saves/game.txt", previous);
+  fs::permissions("saves/game.txt",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("game.txt", "saves/step");
+  fs::create_symlink("saves/step", w.file);
+  captured_output out;
+  w.write();
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(fs::read_symlink(w.file), "saves/step");
+  EXPECT_EQ(fs::read_symlink("saves/step"), "game.txt");
+  EXPECT_EQ(read_file("saves/game.txt"), w.text);
+  EXPECT_EQ(permission_bits("saves/game.txt"),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(entries(), (names{"saves", w.file}));
+  EXPECT_EQ(entries("saves"), (names{"game.txt", "step"}));
+}
+
+TEST_P(DurableWrite, ALinkToNothingYetCreatesItsTarget) {
+  const writer& w = GetParam();
+  fs::create_directory("saves");
+  fs::create_symlink(dir.path() / "saves" / "new.txt", w.file);
+  captured_output out;
+  w.write();
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(fs::read_symlink(w.file), dir.path() / "saves" / "new.txt");
+  EXPECT_EQ(read_file("saves/new.txt"), w.text);
+  EXPECT_EQ(entries("saves"), names{"new.txt"});
+}
+
+// Open for writing, a folder fails even for root.
+TEST_P(DurableWrite, AFolderInTheFilesPlaceIsReportedAndLeftAlone) {
+  const writer& w = GetParam();
+  fs::create_directory(w.file);
+  captured_output out;
+  w.write();
+  EXPECT_EQ(out.text(), not_written);
+  EXPECT_TRUE(fs::is_directory(w.file));
+  EXPECT_TRUE(fs::is_empty(w.file));
+  EXPECT_EQ(entries(), names{w.file});
+}
+
+// A device behind the link (here a private node of the full device) is written, never replaced
+// by a regular file.
+TEST_P(DurableWrite, AFullDeviceBehindALinkIsReportedAndStaysADevice) {
+  const writer& w = GetParam();
+  if (mknod("full", S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here";
+  }
+  fs::create_symlink("full", w.file);
+  captured_output out;
+  w.write();
+  EXPECT_EQ(out.text(), not_written);
+  EXPECT_TRUE(fs::is_character_file("full"));
+  EXPECT_TRUE(fs::is_symlink(w.file));
+  EXPECT_EQ(entries(), (names{"full", w.file}));
+}
+
+TEST_P(DurableWrite, AReplacedFileKeepsItsPermissionBitsAndOwner) {
+  const writer& w = GetParam();
+  write_file(w.file, previous);
+  const fs::perms odd = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+  fs::permissions(w.file, odd);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(w.file, nobody, nobody), 0);
+  }
+  captured_output out;
+  w.write();
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(read_file(w.file), w.text);
+  EXPECT_EQ(permission_bits(w.file), odd);
+  if (root) {
+    EXPECT_EQ(status_of(w.file).st_uid, nobody);
+    EXPECT_EQ(status_of(w.file).st_gid, nobody);
+  }
+}
+
+// 0666 less the umask, as for any file a program creates; not the 0600 of a private temporary.
+TEST_P(DurableWrite, ANewFileGetsTheUsualModeLessTheUmask) {
+  const writer& w = GetParam();
+  for (const mode_t mask : {mode_t{027}, mode_t{002}}) {
+    std::error_code ignored;
+    fs::remove(w.file, ignored);
+    const run_result made = run_in_child([&] {
+      umask(mask);
+      w.write();
+    });
+    ASSERT_TRUE(child_succeeded(made));
+    EXPECT_EQ(made.output, "");
+    EXPECT_EQ(read_file(w.file), w.text);
+    EXPECT_EQ(status_of(w.file).st_mode & 07777, 0666 & ~mask) << "umask 0" << std::oct << mask;
+  }
+}
+
+// Where a file system has no unnamed files, the new content goes to a named file instead, which
+// must keep every promise the same: mode, content, nothing left behind, the old file kept.
+TEST_P(DurableWrite, WithoutUnnamedFilesANamedTemporaryFileDoesTheSame) {
+  const writer& w = GetParam();
+  constexpr int cannot_refuse = 78;
+  const auto write_named = [&](long long size_limit) {
+    return run_in_child([&] {
+      if (!quon::testing::refuse_unnamed_files()) {
+        _exit(cannot_refuse);
+      }
+      if (size_limit >= 0) {
+        quon::testing::limit_file_size(size_limit);
+      }
+      umask(027);
+      w.write();
+    });
+  };
+  const run_result made = write_named(-1);
+  if (made.exited && made.exit_code == cannot_refuse) {
+    GTEST_SKIP() << "cannot refuse unnamed files here";
+  }
+  ASSERT_TRUE(child_succeeded(made));
+  EXPECT_EQ(made.output, "");
+  EXPECT_EQ(read_file(w.file), w.text);
+  EXPECT_EQ(status_of(w.file).st_mode & 07777, 0640);
+
+  write_file(w.file, previous);
+  fs::permissions(w.file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const run_result cut = write_named(8);
+  ASSERT_TRUE(child_succeeded(cut));
+  EXPECT_EQ(cut.output, not_written);
+  EXPECT_EQ(read_file(w.file), previous);
+  EXPECT_EQ(entries(), names{w.file});
+
+  const run_result replaced = write_named(-1);
+  ASSERT_TRUE(child_succeeded(replaced));
+  EXPECT_EQ(replaced.output, "");
+  EXPECT_EQ(read_file(w.file), w.text);
+  EXPECT_EQ(status_of(w.file).st_mode & 07777, 0604);
+  EXPECT_EQ(entries(), names{w.file});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, DurableWrite, ::testing::ValuesIn(writers),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Killed at random moments while saving over and over.
+
+struct saving_loop {
+  const char* name;
+  const char* file;
+  void (*writes[3])();
+  std::string texts[3];
+  bool named;
+};
+
+void PrintTo(const saving_loop& l, std::ostream* out) { *out << l.name; }
+
+// The same loops where files are made with a name from the start, as where there are no unnamed
+// ones.
+const saving_loop saving_loops[] = {
+    {"square",
+     square_file,
+     {save_square, save_other_square, blank_square},
+     {square_text, other_square_text, square_blanked},
+     false},
+    {"hex",
+     hex_file,
+     {save_hex, save_other_hex, blank_hex},
+     {hex_text, other_hex_text, hex_blanked},
+     false},
+    {"square_named",
+     square_file,
+     {save_square, save_other_square, blank_square},
+     {square_text, other_square_text, square_blanked},
+     true},
+    {"hex_named",
+     hex_file,
+     {save_hex, save_other_hex, blank_hex},
+     {hex_text, other_hex_text, hex_blanked},
+     true},
+};
+
+class KilledWhileSaving : public ::testing::TestWithParam<saving_loop> {
+ protected:
+  scoped_temp_dir dir;
+};
+
+TEST_P(KilledWhileSaving, TheFileIsAlwaysOneWholeSavedGame) {
+  const saving_loop& loop = GetParam();
+  loop.writes[0]();
+  std::mt19937 random(20240613);
+  std::uniform_int_distribution<int> microseconds(0, 3000);
+  int left_behind = 0;
+  int torn = 0;  // rounds after which the file held no whole saved game
+  int emptied = 0;
+  int partial = 0;
+  std::string first_torn;
+  constexpr int rounds = 300;
+  for (int round = 0; round < rounds; ++round) {
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    std::cout.flush();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(started[0]);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      const char ready = !loop.named || quon::testing::refuse_unnamed_files() ? 's' : 'x';
+      static_cast<void>(write(started[1], &ready, 1));
+      for (unsigned k = static_cast<unsigned>(round);; ++k) {
+        loop.writes[k % 3]();
+      }
+    }
+    close(started[1]);
+    char ready = 0;
+    ASSERT_EQ(read(started[0], &ready, 1), 1);
+    close(started[0]);
+    if (ready != 's') {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      GTEST_SKIP() << "cannot refuse unnamed files here";
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    const std::string now = read_file(loop.file);
+    if (now != loop.texts[0] && now != loop.texts[1] && now != loop.texts[2]) {
+      ++torn;
+      (now.empty() ? emptied : partial) += 1;
+      if (torn == 1) {
+        first_torn = "round " + std::to_string(round) + " left:\n" + now;
+      }
+      loop.writes[0]();
+    }
+    for (const std::string& name : entries()) {
+      if (name != loop.file) {
+        ++left_behind;
+        fs::remove(name);
+      }
+    }
+  }
+  EXPECT_EQ(torn, 0) << emptied << " emptied, " << partial << " partial; first " << first_torn;
+  // A temporary file that has a name before it is complete is left behind by a kill at that
+  // moment; it never takes the saved game's name.
+  RecordProperty("temporary_files_left_by_kills", left_behind);
+  std::cout << "[ measured ] " << left_behind << " temporary files left in " << rounds
+            << " kills\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, KilledWhileSaving, ::testing::ValuesIn(saving_loops),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The library form of the high-score log.
+
+const char* const log_name = " highscores.txt ";
+
+// The whole of one save as the player sees it: the prompt, the typed name, the answer.
+std::string append_record(const quon::testing::score_record& r) {
+  std::stringbuf typed(r.name + "\n");
+  std::streambuf* const keyboard = std::cin.rdbuf(&typed);
+  captured_output out;
+  static char buffer[8192];
+  int score = r.score;
+  tile_rules::high_scores(buffer, score);
+  std::cin.rdbuf(keyboard);
+  std::cin.clear();
+  return out.text();
+}
+
+const std::string prompt = "Type the name of the player\n";
+const std::string saved = prompt + "High Score saved\n";
+
+// Four games, and one more process appending without the games' lock, as an older build would:
+// the records stay whole only if each is handed to the file in one piece.
+TEST(DurableLog, GamesAppendingAtOnceLoseAndSplitNoRecord) {
+  scoped_temp_dir dir;
+  EXPECT_EQ(quon::testing::append_at_once(log_name, 4, 2000, append_record, saved), "");
+}
+
+// Cut after three bytes of the record: the cut record leaves nothing that the next one could be
+// joined to.
+TEST(DurableLog, ARecordCutShortIsReportedAndLeavesNoTrace) {
+  scoped_temp_dir dir;
+  const std::string earlier = "Ann 3\nBob 40\n";
+  write_file(log_name, earlier);
+  EXPECT_EQ(quon::testing::append_with_room(log_name, 3, append_record, {"Carla", 16}),
+            prompt + not_written);
+  EXPECT_EQ(read_file(log_name), earlier);
+
+  EXPECT_EQ(append_record({"Dan", 8}), saved);
+  EXPECT_EQ(read_file(log_name), earlier + "Dan 8\n");
+}
+
+TEST(DurableLog, ALogThatCannotGrowAtAllIsReported) {
+  scoped_temp_dir dir;
+  write_file(log_name, "Ann 3\n");
+  EXPECT_EQ(quon::testing::append_with_room(log_name, 0, append_record, {"Carla", 16}),
+            prompt + not_written);
+  EXPECT_EQ(read_file(log_name), "Ann 3\n");
+}
+
+}  // namespace
