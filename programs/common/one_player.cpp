@@ -6,6 +6,16 @@
 
 namespace quon::one_player {
 
+int run(int argc, char* argv[], const program_description& program, int (*play)()) {
+  console::start();
+  const parsed_command_line parsed = parse_command_line(argc, argv, program);
+  if (!parsed.play) {
+    return parsed.exit_status;
+  }
+  seed_spawns(parsed.options);
+  return play();
+}
+
 bool file_exists(const char* name) {
   struct stat status {};
   return stat(name, &status) == 0;

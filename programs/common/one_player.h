@@ -7,11 +7,13 @@
 #define QUON_PROGRAMS_COMMON_ONE_PLAYER_H
 
 #include <concepts>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "programs/common/command_line.h"
 #include "programs/console/key_read.h"
 #include "rules/tile_rules.h"
 
@@ -39,6 +41,15 @@ enum class outcome { play_on, changed, quit };
 
 // How a game ended.
 enum class ending { quit, game_over };
+
+struct settings {
+  // How long "Game over" stands alone before the final score, in clock() ticks.
+  unsigned game_over_pause = CLOCKS_PER_SEC / 2;
+};
+
+// A one-player program's main: the console set up, the command line read (help, the version
+// and usage errors end the run there), the spawns seeded, then play(). Returns the exit status.
+int run(int argc, char* argv[], const program_description& program, int (*play)());
 
 // The positions before each change of the board in this run, the latest last. A game has a
 // bounded number of changes (each move adds a tile's worth to the board), so this stays small.
@@ -147,11 +158,11 @@ bool offer_saved_game(Game& game, bool& resumed) {
 // The last board, "Game over" after the pause (in clock() ticks), the final score; a finished
 // game is never offered again.
 template <one_player_game Game>
-ending finish(Game& game, unsigned game_over_pause) {
+ending finish(Game& game, const settings& chosen) {
   start_screen();
   game.draw_board();
   std::cout.flush();
-  tile_rules::delay(game_over_pause);
+  tile_rules::delay(chosen.game_over_pause);
   std::cout << '\n' << say::final_score << game.score() << '\n';
   if (file_exists(Game::saved_game_file)) {
     game.blank_saved_game();
@@ -162,7 +173,7 @@ ending finish(Game& game, unsigned game_over_pause) {
 // Plays one game on standard input and output, from the saved game's offer to game over, the
 // player's quit or the end of input. std::rand must be seeded.
 template <one_player_game Game>
-ending play(Game& game, unsigned game_over_pause) {
+ending play(Game& game, const settings& chosen) {
   bool resumed = false;
   if (!offer_saved_game(game, resumed)) {
     return ending::quit;
@@ -170,7 +181,7 @@ ending play(Game& game, unsigned game_over_pause) {
   if (!resumed) {
     game.start_new();
   } else if (game.over()) {
-    return finish(game, game_over_pause);
+    return finish(game, chosen);
   }
   for (;;) {
     show(game);
@@ -183,7 +194,7 @@ ending play(Game& game, unsigned game_over_pause) {
       return ending::quit;
     }
     if (result == outcome::changed && game.over()) {
-      return finish(game, game_over_pause);
+      return finish(game, chosen);
     }
   }
 }

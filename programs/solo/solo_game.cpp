@@ -343,9 +343,9 @@ outcome solo_state::act_on(const console::key_press& key) { return play_key(*thi
 const program_description solo_program = {
     "quon", "One player slides numbered tiles on a 4x4 board; equal tiles merge.", keys};
 
-int play_solo(const solo_settings& settings) {
+int play_solo(const one_player::settings& settings) {
   solo_state state;
-  if (one_player::play(state, settings.game_over_pause) == one_player::ending::game_over) {
+  if (one_player::play(state, settings) == one_player::ending::game_over) {
     offer_to_record(state.game.score);
   }
   return 0;
