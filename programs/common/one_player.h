@@ -96,6 +96,7 @@ concept one_player_game = requires(Game& game, typename Game::position& stored,
   { game.act_on(key) } -> std::same_as<outcome>;
 };
 
+// Whether anything (a file, a folder) stands under that name, readable or not.
 bool file_exists(const char* name);
 
 // A key, or false at the end of input. After a line read met the end of input a terminal would

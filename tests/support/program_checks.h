@@ -28,6 +28,7 @@ inline run_result play_in(const std::string& program, const std::string& input,
   return run_piped(program, options);
 }
 
+// How often `what` stands in text, overlapping occurrences included.
 inline std::size_t count(const std::string& text, const std::string& what) {
   std::size_t found = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -36,6 +37,7 @@ inline std::size_t count(const std::string& text, const std::string& what) {
   return found;
 }
 
+// The program returned 0, neither killed nor hung.
 inline void expect_exit_0(const run_result& result) {
   ASSERT_TRUE(result.exited) << "signal " << result.signal << (result.timed_out ? " (hung)" : "");
   EXPECT_EQ(result.exit_code, 0);
