@@ -21,9 +21,13 @@ preload=()
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A fixed, varied sequence of the four move keys (a linear congruential walk, not a pattern).
-script=$(awk -v n="$keys" 'BEGIN { s = 12345; for (i = 0; i < n; ++i) {
-  s = (s * 1103515245 + 12345) % 2147483648; printf "%s", substr("wasd", int(s / 65536) % 4 + 1, 1) } }')
+# A fixed, varied sequence of the given move keys (a linear congruential walk, not a pattern).
+move_keys() {
+  awk -v n="$keys" -v k="$1" 'BEGIN { s = 12345; for (i = 0; i < n; ++i) {
+    s = (s * 1103515245 + 12345) % 2147483648; printf "%s", substr(k, int(s / 65536) % length(k) + 1, 1) } }'
+}
+square_script=$(move_keys wasd)
+hex_script=$(move_keys adwezx)
 
 # Standard input for one game from the given keys on, ended by x.
 program_input() {
@@ -32,6 +36,7 @@ program_input() {
     quon_duel) printf 'ann bob\n%sx' "$moves" ;;
     quon_4d) printf '%s' "$moves" | sed 's/./&\n/g'; printf 'x\n' ;;
     quon_4d_scores | quon) printf '%sx' "$moves" ;;
+    quon_hex) printf '%sq' "$moves" ;;
   esac
 }
 
@@ -44,19 +49,24 @@ count_calls() {
 printf '%-16s %6s %10s %12s %12s %12s %12s\n' program games "keys read" "write calls" "read calls" \
   "writes/key" "reads/key"
 # Key reads a game's output shows: one per prompt (quon also reads the answer to "Record your
-# score?" at game over).
+# score?" at game over; quon_hex's key map is three lines, the first of which is counted).
 keys_read() {
   case $1 in
     quon) echo $(($(grep -c '^Keys: w a s d' "$2" || true) + $(grep -c 'Record your score' "$2" || true))) ;;
+    quon_hex) grep -c '^Keys:   w   e' "$2" || true ;;
     *) grep -c 'Enter w, s, a, d' "$2" || true ;;
   esac
 }
 
-for program in quon_duel quon_4d quon_4d_scores quon; do
+for program in quon_duel quon_4d quon_4d_scores quon quon_hex; do
   binary=build/$program
   [ -x "$binary" ] || continue
   arguments=()
-  [ "$program" = quon ] && arguments=(--seed 1)
+  script=$square_script
+  case $program in
+    quon) arguments=(--seed 1) ;;
+    quon_hex) arguments=(--seed 1) script=$hex_script ;;
+  esac
   writes=0 reads=0 played=0 games=0
   while [ "$played" -lt "$keys" ]; do
     program_input "$program" "${script:$played}" >"$work/input"

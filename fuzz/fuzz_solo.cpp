@@ -9,9 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <string_view>
 
 #include "fuzz/program_harness.h"
 #include "programs/console/key_read.h"
@@ -19,14 +16,7 @@
 
 namespace {
 
-std::string_view saved_game;  // for the run in progress
-
 int play() {
-  if (!saved_game.empty()) {
-    std::ofstream(  // the harness runs the game in its scratch directory
-        "SAVED_GAME.txt", std::ios::binary)
-        .write(saved_game.data(), static_cast<std::streamsize>(saved_game.size()));
-  }
   std::srand(1);
   quon::console::forget_read_ahead();
   return quon::play_solo({.game_over_pause = 0});
@@ -40,20 +30,6 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) {
-    return 0;
-  }
-  const char* rest = reinterpret_cast<const char*>(data + 1);
-  std::size_t rest_size = size - 1;
-  saved_game = {};
-  if (data[0] % 2 == 1) {
-    const void* end = std::memchr(rest, 0, rest_size);
-    const std::size_t file_size =
-        end == nullptr ? rest_size : static_cast<std::size_t>(static_cast<const char*>(end) - rest);
-    saved_game = {rest, file_size};
-    rest += file_size == rest_size ? file_size : file_size + 1;
-    rest_size -= file_size == rest_size ? file_size : file_size + 1;
-  }
-  quon::fuzz::run_program(reinterpret_cast<const std::uint8_t*>(rest), rest_size, play);
+  quon::fuzz::run_program_with_saved_game(data, size, "SAVED_GAME.txt", play);
   return 0;
 }

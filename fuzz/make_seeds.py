@@ -88,3 +88,12 @@ write('fuzz_solo', 'resume_to_game_over', b'\x01' + (nearly_over + '100\n').enco
 write('fuzz_solo', 'blanked_file_and_sequences',
       b'\x01' + b'0000\n' * 4 + b'0\x00nwasd\x1bOA\x1b[1;5B\x1b\x1bx')
 write('fuzz_solo', 'long_game', b'\x00' + b'wdsa' * 40 + b'wasd' * 40 + bytes(range(256)))
+
+# fuzz_hex: as fuzz_solo, with "SAVED GAMEH.txt" (rows 1, 5, 2, 4, 3, then the score).
+write('fuzz_hex', 'scripted_game', b'\x00uaak\x1b[Adwezxuvq')
+write('fuzz_hex', 'resume_to_game_over',
+      b'\x018 64 16\n8 64 32\n16 2 32 0\n4 16 2 64\n16 32 8 4 16\n500\n\x00ydaq')
+write('fuzz_hex', 'blanked_file_and_sequences',
+      b'\x01' + b'0\n' * 19 + b'0\x00nadwezx\x1bOA\x1b[1;5B\x1b\x1bq')
+write('fuzz_hex', 'damaged_file', b'\x012 0 0\n0 0 16\n99999999999 4\n-8\x00yvuq')
+write('fuzz_hex', 'long_game', b'\x00' + b'adwezx' * 40 + b'zxaewd' * 40 + bytes(range(256)))

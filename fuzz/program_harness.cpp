@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
@@ -38,9 +40,9 @@ class null_buffer : public std::streambuf {
 char scratch[] = "/tmp/quon-fuzz-programs-XXXXXX";
 int fuzzer_directory = -1;
 
-// The files a game writes: the high-score logs and the saved game.
-constexpr const char* written_files[] = {" highscores4d.txt ", " highscores.txt ",
-                                         "SAVED_GAME.txt"};
+// The files a game writes: the high-score logs and the saved games.
+constexpr const char* written_files[] = {" highscores4d.txt ", " highscores.txt ", "SAVED_GAME.txt",
+                                         "SAVED GAMEH.txt"};
 
 void remove_written_files() {
   for (const char* name : written_files) {
@@ -86,6 +88,27 @@ void run_program(const std::uint8_t* input, std::size_t size, int (*play)()) {
   std::cout.rdbuf(saved_output);
   std::cin.clear();
   require(status == 0, "a program ended with a non-zero status");
+}
+
+void run_program_with_saved_game(const std::uint8_t* data, std::size_t size, const char* saved_game,
+                                 int (*play)()) {
+  if (size == 0) {
+    return;
+  }
+  const char* rest = reinterpret_cast<const char*>(data + 1);
+  std::size_t rest_size = size - 1;
+  if (data[0] % 2 == 1) {
+    const void* end = std::memchr(rest, 0, rest_size);
+    const std::size_t file_size =
+        end == nullptr ? rest_size : static_cast<std::size_t>(static_cast<const char*>(end) - rest);
+    require(chdir(scratch) == 0, "cannot enter the scratch directory");
+    std::ofstream(saved_game, std::ios::binary)
+        .write(rest, static_cast<std::streamsize>(file_size));
+    require(fchdir(fuzzer_directory) == 0, "cannot return to the fuzzer's directory");
+    rest += file_size == rest_size ? file_size : file_size + 1;
+    rest_size -= file_size == rest_size ? file_size : file_size + 1;
+  }
+  run_program(reinterpret_cast<const std::uint8_t*>(rest), rest_size, play);
 }
 
 }  // namespace quon::fuzz

@@ -182,4 +182,6 @@ bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void clear_screen() { std::cout << "\x1b[H\x1b[2J"; }
 
+void cursor_up(int lines) { std::cout << "\x1b[" << lines << 'A'; }
+
 }  // namespace quon::console

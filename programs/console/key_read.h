@@ -54,6 +54,9 @@ bool output_is_terminal();
 // Writes the control sequence that clears a terminal screen and homes the cursor.
 void clear_screen();
 
+// Writes the control sequence that moves a terminal's cursor up by lines, to write over them.
+void cursor_up(int lines);
+
 }  // namespace quon::console
 
 #endif  // QUON_PROGRAMS_CONSOLE_KEY_READ_H

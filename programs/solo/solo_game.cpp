@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
+#include "programs/common/one_player.h"
 #include "programs/common/saved_game_check.h"
 #include "programs/common/square_game.h"
 #include "programs/console/key_read.h"
@@ -31,19 +31,12 @@ constexpr key_help keys[] = {
     {"x", "quit at once"},
 };
 
-// Everything the game says, in one place.
+// Everything the game says, in one place: its own words and those of every one-player game.
 namespace say {
+using namespace one_player::say;
 constexpr std::string_view keys =
     "Keys: w a s d or arrows move, u undo, b bomb, m magic, v save, h record score, x quit";
 constexpr std::string_view magic_left = "Magic left: ";
-constexpr std::string_view resume = "Resume the saved game? (y/n) ";
-constexpr std::string_view resumed = "Saved game resumed.";
-constexpr std::string_view not_a_game =
-    "SAVED_GAME.txt does not hold a complete game; a new game starts.";
-constexpr std::string_view invalid_move = "Invalid move!";
-constexpr std::string_view invalid_input = "Invalid input!";
-constexpr std::string_view undone = "Undone.";
-constexpr std::string_view nothing_to_undo = "Nothing to undo.";
 constexpr std::string_view no_bombs = "No bombs left.";
 constexpr std::string_view ask_bomb = "Row and column of the tile to clear (1 to 4, e.g. 2 3): ";
 constexpr std::string_view bomb_format =
@@ -53,11 +46,8 @@ constexpr std::string_view ask_magic = "Value, row and column of the magic tile 
 constexpr std::string_view magic_format =
     "Type the value, the row and the column as three whole numbers, e.g. 64 2 3.";
 constexpr std::string_view off_board = "Rows and columns go from 1 to 4.";
-constexpr std::string_view saved = "Game saved.";
-constexpr std::string_view not_saved = "The game could not be saved.";
 constexpr std::string_view recorded = "Score recorded.";
 constexpr std::string_view not_recorded = "The score could not be recorded.";
-constexpr std::string_view final_score = "Final score: ";
 constexpr std::string_view record = "Record your score? (y/n) ";
 
 std::string cell(int row, int column) {
@@ -81,37 +71,19 @@ std::string magic_value(int largest) {
 }
 }  // namespace say
 
-constexpr const char* saved_game_file = "SAVED_GAME.txt";
 constexpr const char* high_score_log = " highscores.txt ";
 constexpr int bombs_per_game = 5;
 constexpr int magic_per_game = 1;
 
+using one_player::outcome;
+
 // What undo brings back.
-struct position {
+struct solo_position {
   tile_rules::board board{};
   int score = 0;
   int bombs_left = 0;
   int magic_left = 0;
 };
-
-struct solo_state {
-  square_game game;
-  int bombs_left = bombs_per_game;
-  int magic_left = magic_per_game;
-  int display_count = 0;
-  // Every position before a change of the board in this run, the latest last. A game has a
-  // bounded number of changes (each move adds a tile's worth to the board), so this stays small.
-  std::vector<position> undo_steps;
-  // The answer to the last action, shown with the next board so that a redrawn screen keeps it.
-  std::string message;
-};
-
-enum class outcome { play_on, changed, quit };
-
-bool file_exists(const char* name) {
-  struct stat status {};
-  return stat(name, &status) == 0;
-}
 
 long long file_size(const char* name) {
   struct stat status {};
@@ -119,7 +91,7 @@ long long file_size(const char* name) {
 }
 
 // Reads the saved game into board and score; true when the file holds a whole game.
-bool read_saved_game(tile_rules::board& board, int& score) {
+bool read_square_game(tile_rules::board& board, int& score) {
   for (auto& row : board) {
     for (int& value : row) {
       value = unread;
@@ -129,6 +101,42 @@ bool read_saved_game(tile_rules::board& board, int& score) {
   tile_rules::openfile(board, score);
   return holds_a_game({board[0], board[1], board[2], board[3]}, score);
 }
+
+// One player's square board with its power-ups, as the one-player loop drives it.
+struct solo_state {
+  static constexpr const char* saved_game_file = "SAVED_GAME.txt";
+  static constexpr std::string_view keys = say::keys;
+  using position = solo_position;
+
+  square_game game;
+  int bombs_left = bombs_per_game;
+  int magic_left = magic_per_game;
+  int display_count = 0;
+  one_player::undo_stack<position> undo_steps;
+  std::string message;
+
+  static bool read_saved_game(position& stored) {
+    return read_square_game(stored.board, stored.score);
+  }
+  void write_saved_game() { tile_rules::save(game.board, game.score); }
+  bool is_current(position& stored) {
+    return !tile_rules::check_array(stored.board, game.board) && stored.score == game.score;
+  }
+  void resume(position& stored) {
+    tile_rules::copy_board(stored.board, game.board);
+    game.score = stored.score;
+  }
+  void blank_saved_game() { tile_rules::delete_savedgame(game.board, game.score); }
+  void start_new() { set_up_two_tiles(game); }
+  bool over() { return tile_rules::game_over(game.board, game.score); }
+  int score() const { return game.score; }
+  void draw_board() {
+    tile_rules::display_board(game.board, game.score, display_count, bombs_left);
+    display_count = 1;
+  }
+  void draw_status() const { std::cout << say::magic_left << magic_left << '\n'; }
+  outcome act_on(const console::key_press& key);
+};
 
 // Exactly numbers.size() whole numbers separated by blanks, and nothing else.
 bool parse_numbers(std::string_view line, std::span<int> numbers) {
@@ -163,24 +171,9 @@ int largest_tile(const tile_rules::board& board) {
 }
 
 void remember_position(solo_state& state, tile_rules::board& board, int score) {
-  position before{{}, score, state.bombs_left, state.magic_left};
+  solo_position before{{}, score, state.bombs_left, state.magic_left};
   tile_rules::copy_board(board, before.board);
-  state.undo_steps.push_back(before);
-}
-
-void show(solo_state& state) {
-  if (console::output_is_terminal()) {
-    console::clear_screen();
-  }
-  tile_rules::display_board(state.game.board, state.game.score, state.display_count,
-                            state.bombs_left);
-  state.display_count = 1;
-  std::cout << say::magic_left << state.magic_left << '\n';
-  if (!state.message.empty()) {
-    std::cout << state.message << '\n';
-    state.message.clear();
-  }
-  std::cout << say::keys << '\n';
+  state.undo_steps.remember(before);
 }
 
 // One line in the terminal's line mode; false at the end of input.
@@ -200,17 +193,12 @@ outcome move(solo_state& state, const square_move& chosen) {
 }
 
 outcome undo(solo_state& state) {
-  if (state.undo_steps.empty()) {
-    state.message = say::nothing_to_undo;
-    return outcome::play_on;
-  }
-  position& last = state.undo_steps.back();
-  tile_rules::undo_board(state.game.board, last.board);
-  state.game.score = last.score;
-  state.bombs_left = last.bombs_left;
-  state.magic_left = last.magic_left;
-  state.undo_steps.pop_back();
-  state.message = say::undone;
+  state.message = state.undo_steps.undo([&state](solo_position& last) {
+    tile_rules::undo_board(state.game.board, last.board);
+    state.game.score = last.score;
+    state.bombs_left = last.bombs_left;
+    state.magic_left = last.magic_left;
+  });
   return outcome::play_on;
 }
 
@@ -283,18 +271,6 @@ outcome magic(solo_state& state) {
   return outcome::changed;
 }
 
-// Only a file that reads back as this very game counts as saved.
-outcome save(solo_state& state) {
-  tile_rules::save(state.game.board, state.game.score);
-  tile_rules::board stored{};
-  int stored_score = 0;
-  const bool same = read_saved_game(stored, stored_score) &&
-                    !tile_rules::check_array(stored, state.game.board) &&
-                    stored_score == state.game.score;
-  state.message = same ? say::saved : say::not_saved;
-  return outcome::play_on;
-}
-
 void record_score(int score) {
   char name[50] = {};
   tile_rules::high_scores(name, score);
@@ -308,7 +284,18 @@ outcome record(solo_state& state) {
   return outcome::play_on;
 }
 
-outcome act_on(solo_state& state, const console::key_press& key) {
+void offer_to_record(int score) {
+  std::cout << say::record;
+  console::key_press answer{};
+  const bool answered = one_player::next_key(answer);
+  std::cout << '\n';
+  if (answered && one_player::pressed(answer, 'y')) {
+    record_score(score);
+  }
+  std::cout.flush();
+}
+
+outcome play_key(solo_state& state, const console::key_press& key) {
   int code = key.code;
   switch (key.direction) {
     case console::arrow::up:
@@ -337,7 +324,8 @@ outcome act_on(solo_state& state, const console::key_press& key) {
     case 'm':
       return magic(state);
     case 'v':
-      return save(state);
+      state.message = one_player::save_checked(state);
+      return outcome::play_on;
     case 'h':
       return record(state);
     case 'x':
@@ -348,101 +336,19 @@ outcome act_on(solo_state& state, const console::key_press& key) {
   }
 }
 
-// A key, or nothing at the end of input. After a line read met the end of input a terminal
-// would go on waiting for keys, so that end counts here too.
-bool next_key(console::key_press& key) {
-  if (std::cin.eof()) {
-    return false;
-  }
-  key = console::read_key_press();
-  return key.status == console::key_status::key;
-}
-
-bool pressed(const console::key_press& key, int code) {
-  return key.status == console::key_status::key && key.code == code;
-}
-
-// The offer of the saved game, when there is one. False when the input ended at the question.
-bool offer_saved_game(solo_state& state, bool& resumed) {
-  resumed = false;
-  if (!file_exists(saved_game_file)) {
-    return true;
-  }
-  position stored;
-  if (!read_saved_game(stored.board, stored.score)) {
-    state.message = say::not_a_game;
-    return true;
-  }
-  std::cout << say::resume;
-  console::key_press answer{};
-  const bool answered = next_key(answer);
-  std::cout << '\n';
-  if (!answered) {
-    return false;
-  }
-  if (pressed(answer, 'y')) {
-    tile_rules::copy_board(stored.board, state.game.board);
-    state.game.score = stored.score;
-    state.message = say::resumed;
-    resumed = true;
-  }
-  return true;
-}
-
-int finish(solo_state& state, const solo_settings& settings) {
-  if (console::output_is_terminal()) {
-    console::clear_screen();
-  }
-  tile_rules::display_board(state.game.board, state.game.score, state.display_count,
-                            state.bombs_left);
-  std::cout.flush();
-  tile_rules::delay(settings.game_over_pause);
-  std::cout << '\n' << say::final_score << state.game.score << '\n';
-  // A finished game is never offered again.
-  if (file_exists(saved_game_file)) {
-    tile_rules::delete_savedgame(state.game.board, state.game.score);
-  }
-  std::cout << say::record;
-  console::key_press answer{};
-  const bool answered = next_key(answer);
-  std::cout << '\n';
-  if (answered && pressed(answer, 'y')) {
-    record_score(state.game.score);
-  }
-  std::cout.flush();
-  return 0;
-}
+outcome solo_state::act_on(const console::key_press& key) { return play_key(*this, key); }
 
 }  // namespace
 
 const program_description solo_program = {
     "quon", "One player slides numbered tiles on a 4x4 board; equal tiles merge.", keys};
 
-int play_solo(const solo_settings& settings) {
+int play_solo(const one_player::settings& settings) {
   solo_state state;
-  bool resumed = false;
-  if (!offer_saved_game(state, resumed)) {
-    return 0;
+  if (one_player::play(state, settings) == one_player::ending::game_over) {
+    offer_to_record(state.game.score);
   }
-  if (!resumed) {
-    set_up_two_tiles(state.game);
-  } else if (tile_rules::game_over(state.game.board, state.game.score)) {
-    return finish(state, settings);
-  }
-  for (;;) {
-    show(state);
-    console::key_press key{};
-    if (!next_key(key)) {
-      return 0;
-    }
-    const outcome result = act_on(state, key);
-    if (result == outcome::quit) {
-      return 0;
-    }
-    if (result == outcome::changed && tile_rules::game_over(state.game.board, state.game.score)) {
-      return finish(state, settings);
-    }
-  }
+  return 0;
 }
 
 }  // namespace quon

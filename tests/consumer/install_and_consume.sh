@@ -23,7 +23,8 @@ cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" || {
 }
 
 # What the package promises, and what it must not carry.
-for installed in bin/quon_duel bin/quon_4d bin/quon_4d_scores include/rules/tile_rules.h; do
+for installed in bin/quon bin/quon_hex bin/quon_duel bin/quon_4d bin/quon_4d_scores \
+  include/rules/tile_rules.h; do
   [ -e "$prefix/$installed" ] || { echo "not installed: $installed"; exit 1; }
 done
 if find "$prefix" -name '*test*' | grep -q .; then

@@ -123,7 +123,7 @@ void enter_names(quon::testing::pty_session& session) {
 class DuelAtTerminal : public ::testing::Test {
  protected:
   quon::testing::pty_session session{QUON_DUEL_PATH, fixed_time_value};
-  termios before = session.attributes();
+  termios before = session.attributes_at_start();
 
   void enter_names() { ::enter_names(session); }
 
@@ -175,7 +175,7 @@ TEST_F(DuelAtTerminal, InterruptWhileWaitingForAKeyRestoresTheTerminal) {
 TEST(DuelAtTerminalSignals, TerminateAndHangupRestoreTheTerminalToo) {
   for (const int signal_number : {SIGTERM, SIGHUP}) {
     quon::testing::pty_session session(QUON_DUEL_PATH, fixed_time_value);
-    const termios before = session.attributes();
+    const termios before = session.attributes_at_start();
     enter_names(session);
     kill(session.pid(), signal_number);
     const run_result result = session.wait_exit();
@@ -274,7 +274,7 @@ class DuelShippedClock : public ::testing::Test {
   quon::testing::scoped_temp_dir dir;
   std::string shift_file = (dir.path() / "clock-shift").string();
   quon::testing::pty_session session{QUON_DUEL_PATH, fixed_time_value, "", shift_file};
-  termios before = session.attributes();
+  termios before = session.attributes_at_start();
 
   void move_clock_to(std::chrono::seconds since_start) const {
     quon::testing::write_file(shift_file, std::to_string(since_start.count()));

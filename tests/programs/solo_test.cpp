@@ -1,20 +1,21 @@
 // quon as players use it: scripted games piped in under --seed and compared byte for byte, the
-// saved game offered or refused at start, game over, the command line, and the program at a
-// pseudo-terminal.
+// saved game offered or refused at start, game over, and the program at a pseudo-terminal. What
+// it does like quon_hex (the command line, Ctrl-C, Ctrl-Z) is checked in one_player_test.cpp.
 #include <gtest/gtest.h>
 #include <termios.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/support/program_runner.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_checks.h"
 
 namespace {
 
+using quon::testing::count;
+using quon::testing::expect_exit_0;
+using quon::testing::program_at_terminal;
 using quon::testing::pty_options;
 using quon::testing::pty_session;
 using quon::testing::read_file;
@@ -39,20 +40,7 @@ const std::string golden_keys = "aaqs\x1b[Cuub9 9\nb3 3\nb2 1\nm3 1 2\nm8 1 2\nm
 
 run_result play(const std::string& input, const scoped_temp_dir& dir,
                 std::vector<std::string> arguments = {"--seed", "7"}) {
-  run_options options;
-  options.arguments = std::move(arguments);
-  options.input = input;
-  options.working_directory = dir.path().string();
-  options.capture_error = true;
-  return quon::testing::run_piped(QUON_PATH, options);
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t found = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++found;
-  }
-  return found;
+  return quon::testing::play_in(QUON_PATH, input, dir, std::move(arguments));
 }
 
 // The last board shown: from the last display's first row to its bombs-left line.
@@ -66,11 +54,6 @@ std::string first_board(const std::string& output) {
   const std::size_t end = output.find("Bombs left:");
   const std::size_t start = output.rfind("\n\n\n", end);
   return start == std::string::npos ? "" : output.substr(start + 3, end - start - 3);
-}
-
-void expect_exit_0(const run_result& result) {
-  ASSERT_TRUE(result.exited) << "signal " << result.signal << (result.timed_out ? " (hung)" : "");
-  EXPECT_EQ(result.exit_code, 0);
 }
 
 TEST(SoloPiped, ScriptedGameMatchesItsTranscriptAndReplaysIdentically) {
@@ -224,96 +207,11 @@ TEST(SoloSavedGame, GameOverEndsTheGameRecordsTheScoreAndBlanksTheSavedGame) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The command line.
-
-TEST(SoloCommandLine, HelpAndVersion) {
-  scoped_temp_dir dir;
-  const run_result help = play("", dir, {"--help"});
-  expect_exit_0(help);
-  EXPECT_TRUE(help.output.starts_with("Usage: quon [--seed N]\n"));
-  for (const char* key : {"w", "a", "s", "d", "u", "b", "m", "v", "h", "x"}) {
-    EXPECT_NE(help.output.find(std::string("\n  ") + key + "  "), std::string::npos) << key;
-  }
-  EXPECT_EQ(help.error_output, "");
-
-  const run_result version = play("", dir, {"--version"});
-  expect_exit_0(version);
-  EXPECT_EQ(version.output, "quon " QUON_VERSION "\n");
-}
-
-TEST(SoloCommandLine, RefusesWhatItDoesNotKnowWithoutStartingAGame) {
-  const std::vector<std::vector<std::string>> refused = {
-      {"--seed"},
-      {"--seed", "-1"},
-      {"--seed", "+1"},
-      {"--seed", " 1"},
-      {"--seed", "4294967296"},
-      {"--seed", "99999999999999999999"},
-      {"--seed", "1x"},
-      {"--seed="},
-      {"--seed", ""},
-      {"--bogus"},
-      {"-s"},
-      {"stray"},
-      {"--seed", "1", "2"},
-      {"--help=yes"},
-  };
-  scoped_temp_dir dir;
-  for (const auto& arguments : refused) {
-    const run_result result = play("x", dir, arguments);
-    ASSERT_TRUE(result.exited);
-    EXPECT_EQ(result.exit_code, 2) << arguments[0];
-    EXPECT_EQ(result.output, "") << arguments[0];
-    EXPECT_EQ(count(result.error_output, "\n"), 1U) << result.error_output;
-    EXPECT_TRUE(result.error_output.starts_with("quon: ")) << result.error_output;
-    EXPECT_NE(result.error_output.find("try 'quon --help'"), std::string::npos);
-  }
-  // The largest seed and the = form are accepted.
-  EXPECT_EQ(play("x", dir, {"--seed", "4294967295"}).exit_code, 0);
-  EXPECT_EQ(play("x", dir, {"--seed=7"}).output, play("x", dir).output);
-}
-
-// ---------------------------------------------------------------------------------------------
 // At a real terminal.
 
-// quon --seed 7 in dir, as a job of a shell when job_control is set.
-pty_options at_terminal(const scoped_temp_dir& dir, bool job_control) {
-  pty_options options;
-  options.arguments = {"--seed", "7"};
-  options.working_directory = dir.path().string();
-  options.job_control = job_control;
-  return options;
-}
-
-class SoloAtTerminal : public ::testing::Test {
- protected:
-  scoped_temp_dir dir;
-  pty_session session{QUON_PATH, at_terminal(dir, true)};
-  termios before = session.attributes();
-
-  void expect_terminal_as_before() {
-    EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
-  }
-
-  // Waits until the program is back in single-key mode, at most a few seconds.
-  bool single_key_mode() {
-    for (int tries = 0; tries < 500; ++tries) {
-      if ((session.attributes().c_lflag & ICANON) == 0) {
-        return true;
-      }
-      session.drain(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-
-  void expect_exit(const run_result& result) {
-    ASSERT_TRUE(result.exited);
-    EXPECT_EQ(result.exit_code, 0);
-    expect_terminal_as_before();
-  }
-};
-
-TEST_F(SoloAtTerminal, KeysActAtOnceUnechoedAndTheBoardIsRedrawnInPlace) {
+TEST(SoloAtTerminal, KeysActAtOnceUnechoedAndTheBoardIsRedrawnInPlace) {
+  program_at_terminal game(QUON_PATH, {"--seed", "7"}, true);
+  pty_session& session = game.session;
   ASSERT_TRUE(session.wait_for(keys_line_end));
   EXPECT_TRUE(session.output().starts_with(clear_screen));
   std::size_t from = session.output().size();
@@ -338,46 +236,16 @@ TEST_F(SoloAtTerminal, KeysActAtOnceUnechoedAndTheBoardIsRedrawnInPlace) {
   EXPECT_NE(session.output().find("1 1", from), std::string::npos);
 
   session.send("x");
-  expect_exit(session.wait_exit());
-}
-
-TEST_F(SoloAtTerminal, CtrlZStopsWithTheTerminalRestoredAndFgGoesOnWithSingleKeys) {
-  ASSERT_TRUE(session.wait_for(keys_line_end));
-  session.send("\x1a");
-  ASSERT_TRUE(session.wait_stopped());
-  expect_terminal_as_before();
-
-  session.continue_in_foreground();
-  ASSERT_TRUE(single_key_mode());
-  const std::size_t from = session.output().size();
-  session.send("a");  // no Enter
-  ASSERT_TRUE(session.wait_for("Score: 4", std::chrono::seconds(10), from));
-  EXPECT_EQ(session.output().find(clear_screen, from), from) << "the key was echoed";
-  session.send("x");
-  expect_exit(session.wait_exit());
-}
-
-TEST_F(SoloAtTerminal, EndOfFileKeyEndsTheGame) {
-  ASSERT_TRUE(session.wait_for(keys_line_end));
-  session.send("\x04");
-  expect_exit(session.wait_exit());
-}
-
-TEST_F(SoloAtTerminal, InterruptRestoresTheTerminalAndDiesOfSigint) {
-  ASSERT_TRUE(session.wait_for(keys_line_end));
-  session.send("\x03");
-  const run_result result = session.wait_exit();
-  EXPECT_FALSE(result.exited);
-  EXPECT_EQ(result.signal, SIGINT);
-  expect_terminal_as_before();
+  game.expect_exit_0(session.wait_exit());
 }
 
 TEST(SoloAtTerminalGameOver, RestoresTheTerminal) {
   scoped_temp_dir dir;
   write_file(dir.path() / "SAVED_GAME.txt",
              saved_file({2, 4, 2, 4, 4, 2, 4, 2, 8, 4, 2, 4, 8, 16, 8, 0}, 100));
-  pty_session session(QUON_PATH, at_terminal(dir, false));
-  const termios before = session.attributes();
+  pty_session session(QUON_PATH,
+                      quon::testing::program_at_terminal::options({"--seed", "7"}, dir, false));
+  const termios before = session.attributes_at_start();
   ASSERT_TRUE(session.wait_for(resume_question));
   session.send("y");
   ASSERT_TRUE(session.wait_for(keys_line_end));

@@ -314,6 +314,7 @@ pty_session::pty_session(const std::string& program, const pty_options& options)
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
     throw std::runtime_error("openpty failed");
   }
+  tcgetattr(slave_, &at_start_);
   int reports[2] = {-1, -1};
   int orders[2] = {-1, -1};
   if (options.job_control && (pipe(reports) != 0 || pipe(orders) != 0)) {

@@ -96,6 +96,9 @@ class pty_session {
   const std::string& output() const { return output_; }
   // The terminal's attributes now, read on the slave side.
   termios attributes() const;
+  // The attributes the terminal had before the program started: what it must leave behind. Read
+  // later, they could already be the program's own single-key mode.
+  const termios& attributes_at_start() const { return at_start_; }
   // Waits for the program to end (killing it after the limit) and reports how.
   run_result wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
   // The process to signal: the program itself, also under job control.
@@ -111,6 +114,7 @@ class pty_session {
   int slave_ = -1;
   pid_t pid_ = -1;
   pid_t job_ = -1;
+  termios at_start_{};
   int shell_reports_ = -1;  // the shell writes 'S' here when the job stops
   int shell_orders_ = -1;   // and waits for a byte here before it continues the job
   std::string output_;

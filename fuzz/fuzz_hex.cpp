@@ -1,0 +1,34 @@
+// quon_hex's whole game on arbitrary input: the six moves, arrow keys and broken control
+// sequences, undo, saving, and the offer of a saved game of any content. It must end at q, at
+// game over or at the end of the input with status 0, never hang, and trip no sanitizer.
+//
+// Input: when the first byte is odd, the bytes after it up to the first NUL are "SAVED GAMEH.txt"
+// when the game starts, and the rest is standard input; otherwise all of it after the first byte
+// is standard input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzz/program_harness.h"
+#include "programs/console/key_read.h"
+#include "programs/hex/hex_game.h"
+
+namespace {
+
+int play() {
+  std::srand(1);
+  quon::console::forget_read_ahead();
+  return quon::play_hex({.game_over_pause = 0});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  quon::fuzz::prepare_program_runs();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  quon::fuzz::run_program_with_saved_game(data, size, "SAVED GAMEH.txt", play);
+  return 0;
+}

@@ -1,0 +1,278 @@
+// quon_hex as players use it: a scripted game piped in under --seed and compared byte for byte,
+// the saved game offered or refused at start, game over, and the program at a pseudo-terminal.
+// What it does like quon (the command line, Ctrl-C, Ctrl-Z) is checked in one_player_test.cpp.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_checks.h"
+
+namespace {
+
+using quon::testing::count;
+using quon::testing::expect_exit_0;
+using quon::testing::program_at_terminal;
+using quon::testing::pty_options;
+using quon::testing::pty_session;
+using quon::testing::read_file;
+using quon::testing::run_options;
+using quon::testing::run_result;
+using quon::testing::scoped_temp_dir;
+using quon::testing::write_file;
+
+constexpr const char* key_map =
+    "Keys:   w   e\n"
+    "      a       d    u undo, v save, q quit\n"
+    "        z   x\n";
+constexpr const char* resume_question = "Resume the saved game? (y/n) ";
+constexpr const char* saved_game = "SAVED GAMEH.txt";
+constexpr const char* blanked = "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0";
+constexpr const char* clear_screen = "\x1b[H\x1b[2J";
+// What a terminal shows at the end of the key map (it writes line ends as \r\n).
+constexpr const char* key_map_end = "z   x\r\n";
+
+// Under seed 116 the game starts with 2s at both ends of the bottom row. The script: undo with
+// nothing to undo; a (the 2s merge: 4 at the bottom left, score 4); a again (changes nothing);
+// an unknown key; the up arrow (one unknown key); d, w (4 and 4 merge on the long w line: 8 at
+// the top left), e (2 and 2 merge at the top right), z, x (4 and 4 merge at the bottom: 8), each
+// with its spawn, two tiles after d, w and x; undo (x taken back, score 16); save; q.
+const std::string golden_keys = "uaak\x1b[Adwezxuvq";
+
+run_result play(const std::string& input, const scoped_temp_dir& dir,
+                std::vector<std::string> arguments = {"--seed", "116"}) {
+  return quon::testing::play_in(QUON_HEX_PATH, input, dir, std::move(arguments));
+}
+
+// The saved file as the game writes it: rows 1, 5, 2, 4 and 3, then the score.
+std::string saved_file(const std::vector<std::vector<int>>& rows, int score) {
+  std::string text;
+  for (const std::size_t row : {0, 4, 1, 3, 2}) {
+    for (std::size_t k = 0; k < rows[row].size(); ++k) {
+      text += (k == 0 ? "" : " ") + std::to_string(rows[row][k]);
+    }
+    text += '\n';
+  }
+  return text + std::to_string(score) + "\n";
+}
+
+// The board whose score line starts at `score`: its 18 lines from the first row to the score.
+std::string board_at(const std::string& output, std::size_t score) {
+  const std::size_t end = output.find('\n', score);
+  std::size_t start = end;
+  for (int line = 0; line < 18; ++line) {
+    start = output.rfind('\n', start - 1);
+  }
+  return output.substr(start + 1, end - start - 1);
+}
+
+std::string first_board(const std::string& output) {
+  return board_at(output, output.find("Score="));
+}
+
+std::string last_board(const std::string& output) {
+  return board_at(output, output.rfind("Score="));
+}
+
+TEST(HexPiped, ScriptedGameMatchesItsTranscriptAndReplaysIdentically) {
+  scoped_temp_dir dir;
+  const run_result first = play(golden_keys, dir);
+  expect_exit_0(first);
+  EXPECT_EQ(first.output, read_file(std::string(QUON_GOLDEN_DIR) + "/hex_game.txt"));
+  EXPECT_EQ(first.error_output, "");
+  EXPECT_EQ(read_file(dir.path() / saved_game), "0 0 0\n2 4 0\n8 0 0 0\n0 4 0 0\n4 0 0 0 2\n16\n");
+
+  scoped_temp_dir again;
+  EXPECT_EQ(play(golden_keys, again).output, first.output);
+}
+
+TEST(HexPiped, QAndTheEndOfInputEndAtOnceButXIsAMove) {
+  scoped_temp_dir dir;
+  for (const std::string input : {"q", "", "k", "xq", "x"}) {
+    const run_result result = play(input, dir);
+    expect_exit_0(result);
+    EXPECT_TRUE(result.output.ends_with(key_map)) << "input '" << input << "'";
+    // One screen for the start, one for each key before q or the end.
+    const std::size_t keys_before_end = input.size() - (input.ends_with('q') ? 1 : 0);
+    EXPECT_EQ(count(result.output, key_map), 1 + keys_before_end) << "input '" << input << "'";
+  }
+}
+
+TEST(HexPiped, WithoutSeedTheClockSeedsTheGame) {
+  scoped_temp_dir dir;
+  run_options options;
+  options.input = "adwezx";
+  options.working_directory = dir.path().string();
+  options.fixed_time = 116;
+  EXPECT_EQ(quon::testing::run_piped(QUON_HEX_PATH, options).output, play("adwezx", dir).output);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The saved game at start.
+
+const std::vector<std::vector<int>> some_game = {
+    {2, 0, 0}, {0, 4, 0, 0}, {0, 0, 8, 0, 0}, {0, 0, 0, 0}, {0, 0, 16}};
+
+TEST(HexSavedGame, SavedInOneRunResumedInTheNext) {
+  scoped_temp_dir dir;
+  const run_result saving = play("adwv", dir);
+  expect_exit_0(saving);
+  ASSERT_NE(saving.output.find("Game saved."), std::string::npos);
+
+  const run_result resuming = play("yq", dir, {"--seed", "99"});
+  expect_exit_0(resuming);
+  EXPECT_TRUE(resuming.output.starts_with(std::string(resume_question) + "\n"));
+  EXPECT_EQ(first_board(resuming.output), last_board(saving.output));
+  EXPECT_NE(resuming.output.find("Saved game resumed.\n"), std::string::npos);
+
+  // Any other answer starts a new game: the one --seed 99 deals.
+  scoped_temp_dir fresh;
+  const run_result declined = play("nq", dir, {"--seed", "99"});
+  EXPECT_EQ(declined.output,
+            resume_question + std::string("\n") + play("q", fresh, {"--seed", "99"}).output);
+
+  // The end of input at the question ends the run and leaves the file alone.
+  const std::string stored = read_file(dir.path() / saved_game);
+  EXPECT_EQ(play("", dir).output, std::string(resume_question) + "\n");
+  EXPECT_EQ(read_file(dir.path() / saved_game), stored);
+}
+
+TEST(HexSavedGame, UndoGoesBackNoFurtherThanTheResumedGame) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / saved_game, saved_file(some_game, 40));
+  const run_result result = play("yduu", dir);
+  expect_exit_0(result);
+  EXPECT_EQ(last_board(result.output), first_board(result.output));
+  EXPECT_NE(result.output.find("Undone.\n"), std::string::npos);
+  EXPECT_TRUE(result.output.ends_with(std::string("Nothing to undo.\n") + key_map));
+}
+
+TEST(HexSavedGame, ASaveThatCannotBeWrittenIsNotReportedAsSaved) {
+  scoped_temp_dir dir;
+  // A folder where the file should be: no one, not even root, can write it as a file.
+  std::filesystem::create_directory(dir.path() / saved_game);
+  const run_result result = play("vq", dir);
+  expect_exit_0(result);
+  EXPECT_NE(result.output.find("Could not create output file.\n"), std::string::npos);
+  EXPECT_TRUE(result.output.ends_with(std::string("The game could not be saved.\n") + key_map));
+  EXPECT_EQ(result.output.find("Game saved."), std::string::npos);
+}
+
+TEST(HexSavedGame, FilesThatHoldNoGameAreNotOffered) {
+  const std::string refused = "SAVED GAMEH.txt does not hold a complete game; a new game starts.\n";
+  const std::string good = saved_file(some_game, 40);
+  struct file_case {
+    const char* what;
+    std::string content;
+  };
+  const file_case cases[] = {
+      {"blanked", blanked},
+      {"no tile at all",
+       saved_file({{0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0}}, 0)},
+      {"truncated after two rows", good.substr(0, good.find("0 4 0 0"))},
+      {"no score", good.substr(0, good.rfind("40"))},
+      {"a 3 in a cell",
+       saved_file({{2, 0, 0}, {0, 3, 0, 0}, {0, 0, 8, 0, 0}, {0, 0, 0, 0}, {0, 0, 16}}, 40)},
+      {"a negative tile",
+       saved_file({{-2, 0, 0}, {0, 4, 0, 0}, {0, 0, 8, 0, 0}, {0, 0, 0, 0}, {0, 0, 16}}, 40)},
+      {"a negative score", saved_file(some_game, -40)},
+      {"not a number", "two\n" + good},
+      {"a number too large", "99999999999 0 0\n" + good.substr(good.find('\n') + 1)},
+      {"empty", ""},
+  };
+  scoped_temp_dir fresh;
+  const std::string new_game = play("q", fresh).output;
+  const std::size_t message_at = new_game.find(key_map);
+  for (const file_case& c : cases) {
+    scoped_temp_dir dir;
+    write_file(dir.path() / saved_game, c.content);
+    const run_result result = play("q", dir);
+    expect_exit_0(result);
+    // The new game, the message with its first board.
+    EXPECT_EQ(result.output, new_game.substr(0, message_at) + refused + new_game.substr(message_at))
+        << c.what;
+    EXPECT_EQ(read_file(dir.path() / saved_game), c.content) << c.what;
+  }
+}
+
+// One empty cell at the left end of row 2. d slides row 2 right and leaves that cell as the only
+// empty one; whether a 2 or a 4 spawns there, no two touching cells are equal.
+const std::vector<std::vector<int>> one_move_from_the_end = {
+    {8, 64, 16}, {16, 2, 32, 0}, {16, 32, 8, 4, 16}, {4, 16, 2, 64}, {8, 64, 32}};
+
+TEST(HexSavedGame, GameOverShowsTheScoreAndBlanksTheSavedGame) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / saved_game, saved_file(one_move_from_the_end, 500));
+  const run_result result = play("ydaq", dir);
+  expect_exit_0(result);
+  EXPECT_TRUE(result.output.ends_with("Score=500\n\n\n\nGame over\nFinal score: 500\n"))
+      << result.output;
+  EXPECT_NE(last_board(result.output).find("    16        2        32    "), std::string::npos);
+  EXPECT_EQ(read_file(dir.path() / saved_game), blanked);
+
+  // A saved game with no move left ends as soon as it is resumed.
+  scoped_temp_dir stuck;
+  write_file(stuck.path() / saved_game,
+             saved_file({{8, 2, 4}, {2, 4, 8, 2}, {4, 8, 2, 4, 8}, {2, 4, 8, 2}, {8, 2, 4}}, 64));
+  const run_result at_once = play("yq", stuck);
+  expect_exit_0(at_once);
+  EXPECT_EQ(count(at_once.output, "Score="), 1U);
+  EXPECT_TRUE(at_once.output.ends_with("Game over\nFinal score: 64\n"));
+  EXPECT_EQ(read_file(stuck.path() / saved_game), blanked);
+}
+
+// ---------------------------------------------------------------------------------------------
+// At a real terminal.
+
+TEST(HexAtTerminal, KeysActAtOnceUnechoedAndTheBoardIsRedrawnInPlace) {
+  program_at_terminal game(QUON_HEX_PATH, {"--seed", "116"});
+  pty_session& session = game.session;
+  ASSERT_TRUE(session.wait_for(key_map_end));
+  EXPECT_TRUE(session.output().starts_with(clear_screen));
+  // The key map is drawn over the empty lines under the score, so the screen fits 24 lines.
+  EXPECT_NE(session.output().find("Score=0\r\n\r\n\r\n\r\n\x1b[3AKeys:"), std::string::npos);
+
+  std::size_t from = session.output().size();
+  session.send("k");
+  ASSERT_TRUE(session.wait_for("Invalid input!", std::chrono::seconds(10), from));
+  // Nothing, not even the key, comes before the redrawn screen.
+  EXPECT_EQ(session.output().find(clear_screen, from), from) << "the key was echoed";
+
+  from = session.output().size();
+  session.send("\x1b[A");  // one key, and no move on this board
+  ASSERT_TRUE(session.wait_for(key_map_end, std::chrono::seconds(10), from));
+  EXPECT_NE(session.output().find("Invalid input!", from), std::string::npos);
+
+  from = session.output().size();
+  session.send("a");  // the two 2s of the bottom row merge
+  ASSERT_TRUE(session.wait_for("Score=4", std::chrono::seconds(10), from));
+  EXPECT_EQ(session.output().find(clear_screen, from), from);
+  session.drain(std::chrono::milliseconds(50));
+  EXPECT_EQ(count(session.output(), clear_screen), 4U);
+
+  session.send("q");
+  game.expect_exit_0(session.wait_exit());
+}
+
+TEST(HexAtTerminalGameOver, RestoresTheTerminal) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / saved_game, saved_file(one_move_from_the_end, 500));
+  pty_session session(QUON_HEX_PATH,
+                      quon::testing::program_at_terminal::options({"--seed", "116"}, dir, false));
+  const termios before = session.attributes_at_start();
+  ASSERT_TRUE(session.wait_for(resume_question));
+  session.send("y");
+  ASSERT_TRUE(session.wait_for(key_map_end));
+  session.send("d");
+  const run_result result = session.wait_exit();
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.output.find("\x1b[3AGame over\r\nFinal score: 500\r\n"), std::string::npos);
+  EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
+  EXPECT_EQ(read_file(dir.path() / saved_game), blanked);
+}
+
+}  // namespace
