@@ -13,6 +13,7 @@ compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >
 command -v pkg-config >/dev/null || needed+=(pkg-config)
 command -v clang-format-14 >/dev/null || needed+=(clang-format-14)
 command -v clang-tidy-14 >/dev/null || needed+=(clang-tidy-14)
+command -v groff >/dev/null || needed+=(groff-base)           # the manual pages' check
 if [ ${#needed[@]} -gt 0 ]; then
   echo "Installing ${needed[*]} from Debian's packages"
   sudo_cmd=()
