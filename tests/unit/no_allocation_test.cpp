@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
+#include "engine/engine.h"
 #include "rules/tile_rules.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -236,6 +238,22 @@ TEST_F(NoAllocation, HexOperations) {
             }),
             0);
   EXPECT_GT(count, 0) << "generate_hex must have had a free cell (no GAME OVER output)";
+}
+
+// The engine allocates its transposition table once, when the searcher is made; decisions and
+// hints reuse it.
+TEST_F(NoAllocation, EngineDecisionsAndHints) {
+  quon::engine::searcher searcher(16);
+  board stuck = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}};
+  EXPECT_EQ(allocations_during([&] {
+              static_cast<void>(searcher.decide(b, 3));
+              static_cast<void>(searcher.decide(stuck, 3));
+              static_cast<void>(searcher.hint(b, std::chrono::milliseconds(5)));
+              const quon::engine::packing packed = quon::engine::pack(b);
+              static_cast<void>(quon::engine::move(packed.board, quon::engine::direction::up));
+              quon::engine::unpack(packed.board, other);
+            }),
+            0);
 }
 
 }  // namespace
