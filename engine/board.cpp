@@ -18,8 +18,7 @@ unsigned column_index(packed_board b, unsigned column) {
   return static_cast<unsigned>((((b >> (4U * column)) & column0) * gather) >> 48U);
 }
 
-moved move_columns(packed_board b, const std::uint64_t* column_table,
-                   const std::uint32_t* gains) {
+moved move_columns(packed_board b, const std::uint64_t* column_table, const std::uint32_t* gains) {
   const unsigned c0 = column_index(b, 0);
   const unsigned c1 = column_index(b, 1);
   const unsigned c2 = column_index(b, 2);
@@ -75,16 +74,15 @@ moved move_right(packed_board board) {
   return detail::move_rows(board, tables.right, tables.gain_right);
 }
 moved move_up(packed_board board) { return move_columns(board, tables.up, tables.gain_left); }
-moved move_down(packed_board board) {
-  return move_columns(board, tables.down, tables.gain_right);
-}
+moved move_down(packed_board board) { return move_columns(board, tables.down, tables.gain_right); }
 
 bool no_move_left(packed_board board) {
-  // A board with an empty cell can always slide a tile into it from some side. A full board
+  // A board with a tile and an empty cell can always slide some tile into a gap; an empty board
+  // has nothing to move. A full board
   // changes moving right exactly when it changes moving left (both need two equal neighbours),
   // and down exactly when up.
   if (detail::empty_cells(board) != 0) {
-    return false;
+    return board == 0;
   }
   const moved across = move_left(board);
   const moved along = move_up(board);

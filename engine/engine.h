@@ -92,10 +92,10 @@ enum class outcome : std::uint8_t {
 
 struct decision {
   outcome result;
-  direction best;            // meaningful when result is outcome::move
-  int depth;                 // the depth that chose best (for a hint, the deepest completed)
-  std::uint64_t positions;   // positions evaluated for this decision
-  int row;                   // for outcome::unrepresentable, the first refused cell
+  direction best;           // meaningful when result is outcome::move
+  int depth;                // the depth that chose best (for a hint, the deepest completed)
+  std::uint64_t positions;  // positions evaluated for this decision
+  int row;                  // for outcome::unrepresentable, the first refused cell
   int column;
 };
 

@@ -13,12 +13,12 @@ namespace detail {
 namespace {
 
 struct weights {
-  float empty;       // per empty cell
-  float merge;       // per pair of equal tiles with nothing but gaps between them
-  float disorder;    // per unit of the smaller of the line's rises and falls
-  float order_power; // a tile's weight in the disorder: its exponent to this power
-  float mass;        // per unit of the tiles' mass
-  float mass_power;  // a tile's mass: its exponent to this power
+  float empty;        // per empty cell
+  float merge;        // per pair of equal tiles with nothing but gaps between them
+  float disorder;     // per unit of the smaller of the line's rises and falls
+  float order_power;  // a tile's weight in the disorder: its exponent to this power
+  float mass;         // per unit of the tiles' mass
+  float mass_power;   // a tile's mass: its exponent to this power
 };
 
 // Chosen by playing seeded games at a shallow depth: room and order carry the evaluation, the

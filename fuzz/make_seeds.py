@@ -54,6 +54,7 @@ def exponents(values):
 
 
 write('fuzz_engine', 'mid_game', exponents([1, 0, 2, 3, 0, 4, 1, 3, 2, 5, 6, 1, 7, 8, 3, 2]))
+write('fuzz_engine', 'empty', exponents([0] * 16))
 write('fuzz_engine', 'stuck', exponents([1, 2, 1, 2, 2, 1, 2, 1, 1, 2, 1, 2, 2, 1, 2, 1]))
 write('fuzz_engine', 'two_32768s', exponents([15, 15, 14, 14, 15, 0, 15, 0, 13, 13, 0, 0,
                                               1, 2, 1, 2]))

@@ -87,10 +87,9 @@ TEST(EngineMove, MatchesTheLibraryOnRandomBoards) {
       ASSERT_EQ(got.score_gain, static_cast<std::uint32_t>(score)) << engine::name_of(m.d);
       // The search moves columns as rows of the transposed board.
       if (m.d == engine::direction::up || m.d == engine::direction::down) {
-        const engine::moved as_rows =
-            engine::move(engine::detail::transpose(packed.board),
-                         m.d == engine::direction::up ? engine::direction::left
-                                                      : engine::direction::right);
+        const engine::moved as_rows = engine::move(
+            engine::detail::transpose(packed.board),
+            m.d == engine::direction::up ? engine::direction::left : engine::direction::right);
         ASSERT_EQ(engine::detail::transpose(as_rows.board), got.board);
         ASSERT_EQ(as_rows.score_gain, got.score_gain);
       }
@@ -100,8 +99,10 @@ TEST(EngineMove, MatchesTheLibraryOnRandomBoards) {
   EXPECT_GT(beyond, 100) << "the boards should reach two 32768 tiles side by side now and then";
 }
 
-// Full boards are where no_move_left answers true; random ones rarely are full and stuck.
-TEST(EngineMove, NoMoveLeftOnFullBoards) {
+// Full boards are where no_move_left answers true, and the empty board; random boards rarely are
+// either.
+TEST(EngineMove, NoMoveLeftOnFullAndEmptyBoards) {
+  EXPECT_TRUE(engine::no_move_left(0));
   const board stuck = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}};
   const board one_pair_across = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 8, 8}};
   const board one_pair_along = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 8}, {4, 2, 4, 8}};
@@ -152,7 +153,7 @@ TEST(EnginePack, RefusesTilesItCannotHoldAndSaysWhere) {
     int value;
     int row;
     int column;
-  } refused[] = {{3, 0, 0}, {1, 1, 2}, {-2, 3, 3}, {-4, 2, 1}, {65536, 0, 3},
+  } refused[] = {{3, 0, 0}, {1, 1, 2},       {-2, 3, 3},      {-4, 2, 1},     {65536, 0, 3},
                  {6, 3, 0}, {INT_MIN, 1, 1}, {INT_MAX, 2, 2}, {1 << 30, 0, 1}};
   engine::searcher searcher(10);
   for (const auto& c : refused) {

@@ -90,7 +90,8 @@ TEST(EngineEvaluation, BoardAndTransposeEvaluateAlike) {
       transposed[column][row] = b[row][column];
     }
   }
-  EXPECT_EQ(engine::evaluate(engine::pack(b).board), engine::evaluate(engine::pack(transposed).board));
+  EXPECT_EQ(engine::evaluate(engine::pack(b).board),
+            engine::evaluate(engine::pack(transposed).board));
 }
 
 }  // namespace
