@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "engine/engine.h"
@@ -42,7 +43,7 @@ struct game_result {
 };
 
 // Every this many decisions a hint with the default budget is asked for too, and timed.
-constexpr int hint_every = 100;
+constexpr int hint_every = 200;
 
 struct totals {
   std::vector<double> decision_ms;
@@ -51,6 +52,10 @@ struct totals {
   std::uint64_t positions = 0;
   double seconds = 0.0;
 };
+
+// Decisions are timed in processor time, what "on one core" means on a machine whose other users
+// would otherwise lengthen every wall-clock figure; hints in wall-clock time, what a player waits.
+double processor_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 int highest_tile(const int b[4][4]) {
   int highest = 0;
@@ -76,16 +81,16 @@ game_result play(engine::searcher& searcher, unsigned seed, int depth, totals& t
 
   int moves = 0;
   for (;;) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = processor_seconds();
     const engine::decision d = searcher.decide(b, depth);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double took = processor_seconds() - start;
     if (d.result == engine::outcome::no_move) {
       return {highest_tile(b), moves, score, "game over"};
     }
     if (d.result == engine::outcome::unrepresentable) {
       return {highest_tile(b), moves, score, "beyond 32768"};
     }
-    t.decision_ms.push_back(took.count() * 1000.0);
+    t.decision_ms.push_back(took * 1000.0);
     if (t.decision_ms.size() % hint_every == 0) {
       const auto hint_start = std::chrono::steady_clock::now();
       const engine::decision h = searcher.hint(b);
@@ -94,7 +99,7 @@ game_result play(engine::searcher& searcher, unsigned seed, int depth, totals& t
       t.hint_depth.push_back(h.depth);
     }
     t.positions += d.positions;
-    t.seconds += took.count();
+    t.seconds += took;
 
     const engine::moved expected = engine::move(engine::pack(b).board, d.best);
     int before[4][4];
@@ -174,18 +179,19 @@ int main(int argc, char** argv) {
 
   std::printf("\nhighest tile reached (games with at least that tile)\n");
   for (int tile = 1024; tile <= 65536; tile *= 2) {
-    const auto reached = std::count_if(highest.begin(), highest.end(),
-                                       [tile](int h) { return h >= tile; });
+    const auto reached =
+        std::count_if(highest.begin(), highest.end(), [tile](int h) { return h >= tile; });
     std::printf("  %6d  %3ld of %d\n", tile, static_cast<long>(reached), games);
   }
   std::printf("moves per game: %.0f\n", static_cast<double>(all_moves) / games);
-  std::printf("time per decision: median %.3f ms, 95th percentile %.3f ms\n",
+  std::printf("processor time per decision: median %.3f ms, 95th percentile %.3f ms\n",
               percentile(t.decision_ms, 0.5), percentile(t.decision_ms, 0.95));
-  std::printf("hint (%lld ms budget, every %dth position, %zu hints): median %.1f ms, 95th "
-              "percentile %.1f ms, longest %.1f ms; depth reached: median %.0f\n",
-              static_cast<long long>(engine::hint_budget.count()), hint_every, t.hint_ms.size(),
-              percentile(t.hint_ms, 0.5), percentile(t.hint_ms, 0.95), percentile(t.hint_ms, 1.0),
-              percentile(std::vector<double>(t.hint_depth.begin(), t.hint_depth.end()), 0.5));
+  std::printf(
+      "hint (%lld ms budget, every %dth position, %zu hints): median %.1f ms, 95th "
+      "percentile %.1f ms, longest %.1f ms; depth reached: median %.0f\n",
+      static_cast<long long>(engine::hint_budget.count()), hint_every, t.hint_ms.size(),
+      percentile(t.hint_ms, 0.5), percentile(t.hint_ms, 0.95), percentile(t.hint_ms, 1.0),
+      percentile(std::vector<double>(t.hint_depth.begin(), t.hint_depth.end()), 0.5));
   std::printf("positions evaluated per second: %.0f\n",
               t.seconds > 0 ? static_cast<double>(t.positions) / t.seconds : 0.0);
   return 0;

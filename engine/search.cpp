@@ -69,7 +69,7 @@ struct searcher::state {
     }
   }
 
-  entry& slot(packed_board b) {
+  entry& slot(packed_board b) const {
     return table[static_cast<std::size_t>((b * 0x9E3779B97F4A7C15ULL) >> shift) & mask];
   }
 
