@@ -17,6 +17,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/mid_game_boards.h"
 #include "engine/engine.h"
 #include "rules/tile_rules.h"
 
@@ -69,26 +70,19 @@ int highest_tile(const int b[4][4]) {
 
 game_result play(engine::searcher& searcher, unsigned seed, int depth, totals& t) {
   std::srand(seed);
-  int b[4][4] = {};
-  int free_count = 0;
-  bool mask[4][4] = {};
-  int free_cells[16][2] = {};
-  int score = 0;
-  tile_rules::reset(&free_count, mask, b, free_cells);
-  tile_rules::generate_tile(free_count, mask, b, free_cells);
-  tile_rules::reset(&free_count, mask, b, free_cells);
-  tile_rules::generate_tile(free_count, mask, b, free_cells);
-
+  quon::bench::square_game game;
+  game.start();
+  int(&b)[4][4] = game.cells;
   int moves = 0;
   for (;;) {
     const double start = processor_seconds();
     const engine::decision d = searcher.decide(b, depth);
     const double took = processor_seconds() - start;
     if (d.result == engine::outcome::no_move) {
-      return {highest_tile(b), moves, score, "game over"};
+      return {highest_tile(b), moves, game.score, "game over"};
     }
     if (d.result == engine::outcome::unrepresentable) {
-      return {highest_tile(b), moves, score, "beyond 32768"};
+      return {highest_tile(b), moves, game.score, "beyond 32768"};
     }
     t.decision_ms.push_back(took * 1000.0);
     if (t.decision_ms.size() % hint_every == 0) {
@@ -104,26 +98,24 @@ game_result play(engine::searcher& searcher, unsigned seed, int depth, totals& t
     const engine::moved expected = engine::move(engine::pack(b).board, d.best);
     int before[4][4];
     tile_rules::copy_board(b, before);
-    const int score_before = score;
+    const int score_before = game.score;
     const library_move& m = library_moves[static_cast<int>(d.best)];
     m.slide(b);
-    m.merge(b, score);
+    m.merge(b, game.score);
     const engine::packing after = engine::pack(b);
     if (!expected.beyond_range() &&
         (!after.representable || after.board != expected.board ||
-         static_cast<std::uint32_t>(score - score_before) != expected.score_gain)) {
+         static_cast<std::uint32_t>(game.score - score_before) != expected.score_gain)) {
       std::fprintf(stderr, "seed %u move %d: the engine's move differs from the rules'\n", seed,
                    moves);
       std::exit(1);
     }
     ++moves;
-    tile_rules::reset(&free_count, mask, b, free_cells);
-    if (!tile_rules::check_array(b, before)) {
+    if (!game.spawn_after_move(before)) {
       std::fprintf(stderr, "seed %u move %d: the engine chose a move that changes nothing\n", seed,
                    moves);
       std::exit(1);
     }
-    tile_rules::generate_tile(free_count, mask, b, free_cells);
   }
 }
 
