@@ -11,6 +11,7 @@
 
 #include "bench/mid_game_boards.h"
 #include "engine/engine.h"
+#include "engine/tables.h"
 #include "rules/tile_rules.h"
 
 namespace {
@@ -72,6 +73,16 @@ void engine_move(quon::engine::packed_board& b) {
   gain_sink += m.score_gain;
 }
 
+// The four moves of one node as the search makes them: no score gains (it never needs them), up
+// and down as rows of the transpose, which it makes once per node (and goes on from).
+void engine_node(quon::engine::packed_board& b) {
+  namespace detail = quon::engine::detail;
+  const quon::engine::packed_board columns = detail::transpose(b);
+  b = detail::slide_rows(b, detail::tables.left) ^ detail::slide_rows(b, detail::tables.right) ^
+      detail::slide_rows(columns, detail::tables.left) ^
+      detail::slide_rows(columns, detail::tables.right);
+}
+
 // An operation on the square grid takes its boards from square or quadrant games; one on the
 // hex board from hex games; one of the engine's from square games, packed.
 struct operation {
@@ -111,6 +122,7 @@ const operation operations[] = {
     {"engine_right", nullptr, nullptr, nullptr, engine_move<quon::engine::move_right>},
     {"engine_up", nullptr, nullptr, nullptr, engine_move<quon::engine::move_up>},
     {"engine_down", nullptr, nullptr, nullptr, engine_move<quon::engine::move_down>},
+    {"engine_node_4_moves", nullptr, nullptr, nullptr, engine_node},
 };
 
 packed_boards packed_square_boards(int count, unsigned seed) {

@@ -106,7 +106,8 @@ inline constexpr std::chrono::milliseconds hint_budget{100};
 // reused by every decision: a decision allocates nothing. Not safe to share between threads.
 class searcher {
  public:
-  // A table of 2^table_bits entries (16 bytes each); 20 bits is 16 MiB.
+  // A table of 2^table_bits entries (16 bytes each); 20 bits is 16 MiB. Bits outside 8 to 28 are
+  // taken as the nearest of the two.
   explicit searcher(int table_bits = 20);
   ~searcher();
   searcher(const searcher&) = delete;
@@ -114,8 +115,9 @@ class searcher {
   searcher(searcher&&) noexcept;
   searcher& operator=(searcher&&) noexcept;
 
-  // The move a search of the given depth (player moves looked ahead, at least 1) plays. The same
-  // board and depth always give the same answer, whatever was searched before.
+  // The move a search of the given depth (player moves looked ahead, 1 to 64; others are taken
+  // as the nearest) plays. The same board and depth always give the same answer, whatever was
+  // searched before.
   decision decide(const int b[4][4], int depth);
   decision decide(packed_board board, int depth);
 

@@ -4,6 +4,7 @@
 // A move's lines are rows of the board (left, right) or rows of its transpose (up, down). The
 // evaluation and the spawns treat a board and its transpose alike, so the search goes on from
 // whichever of the two the move produced and never transposes back.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 
@@ -41,6 +42,36 @@ const row_move row_moves[4] = {{tables.left, tables.gain_left, false},
                                {tables.left, tables.gain_left, true},
                                {tables.right, tables.gain_right, true}};
 
+// A position about to be moved: the board, its transpose, and whether a move could merge two
+// 32768s. The gains are looked up only then; the search itself never needs them.
+struct to_move {
+  packed_board board;
+  packed_board columns;
+  bool may_leave_range;
+
+  explicit to_move(packed_board b)
+      : board(b), columns(detail::transpose(b)), may_leave_range(detail::two_tiles_32768(b)) {}
+};
+
+enum class result_kind : std::uint8_t { unchanged, changed, beyond_range };
+
+struct child {
+  result_kind kind;
+  packed_board board;  // when changed: the result, as rows or (after up and down) as columns
+};
+
+child play(const to_move& p, const row_move& m) {
+  const packed_board from = m.on_columns ? p.columns : p.board;
+  if (p.may_leave_range && detail::row_gains(from, m.gains) >= beyond_range_mark) {
+    return {result_kind::beyond_range, from};
+  }
+  const packed_board after = detail::slide_rows(from, m.rows);
+  return {after == from ? result_kind::unchanged : result_kind::changed, after};
+}
+
+// Searches accept depths up to this; the table keeps a depth in 8 bits.
+constexpr int deepest = 64;
+
 }  // namespace
 
 struct searcher::state {
@@ -53,10 +84,10 @@ struct searcher::state {
   bool stopped = false;
   std::chrono::steady_clock::time_point deadline;
 
-  explicit state(int table_bits)
-      : table(std::make_unique<entry[]>(std::size_t{1} << static_cast<unsigned>(table_bits))),
-        mask((std::size_t{1} << static_cast<unsigned>(table_bits)) - 1),
-        shift(64U - static_cast<unsigned>(table_bits)) {}
+  explicit state(unsigned table_bits)
+      : table(std::make_unique<entry[]>(std::size_t{1} << table_bits)),
+        mask((std::size_t{1} << table_bits) - 1),
+        shift(64U - table_bits) {}
 
   // Every decision starts on a table that, logically, is empty: entries of other generations
   // never match. Clearing 16 MiB per decision would cost more than many searches.
@@ -110,17 +141,21 @@ struct searcher::state {
     return value;
   }
 
+  // The value of a move's result: searched on, or beyond every evaluation when it merges two
+  // 32768s (the board cannot hold the 65536, and nothing better can happen in a game).
+  float value_of(const child& c, int depth, float probability) {
+    return c.kind == result_kind::beyond_range ? beyond_range_value
+                                               : after_move(c.board, depth - 1, probability);
+  }
+
   // The value of b with the player to move: the best of the moves that change it.
   float before_move(packed_board b, int depth, float probability) {
-    const packed_board columns = detail::transpose(b);
+    const to_move p(b);
     float best = tables.lost;
     for (const row_move& m : row_moves) {
-      const packed_board from = m.on_columns ? columns : b;
-      const moved after = detail::move_rows(from, m.rows, m.gains);
-      if (after.beyond_range()) {
-        best = beyond_range_value;
-      } else if (after.board != from) {
-        const float value = after_move(after.board, depth - 1, probability);
+      const child c = play(p, m);
+      if (c.kind != result_kind::unchanged) {
+        const float value = value_of(c, depth, probability);
         best = value > best ? value : best;
       }
     }
@@ -129,21 +164,15 @@ struct searcher::state {
 
   // The root: which move is best, searched to depth. Equal values go to the earlier direction.
   decision root(packed_board b, int depth) {
-    const packed_board columns = detail::transpose(b);
+    const to_move p(b);
     decision answer{outcome::no_move, direction::left, depth, 0, -1, -1};
     float best = 0.0F;
     for (int k = 0; k < 4; ++k) {
-      const row_move& m = row_moves[k];
-      const packed_board from = m.on_columns ? columns : b;
-      const moved after = detail::move_rows(from, m.rows, m.gains);
-      float value = 0.0F;
-      if (after.beyond_range()) {
-        value = beyond_range_value;
-      } else if (after.board != from) {
-        value = after_move(after.board, depth - 1, 1.0F);
-      } else {
+      const child c = play(p, row_moves[k]);
+      if (c.kind == result_kind::unchanged) {
         continue;
       }
+      const float value = value_of(c, depth, 1.0F);
       if (answer.result == outcome::no_move || value > best) {
         answer.result = outcome::move;
         answer.best = all_directions[k];
@@ -154,7 +183,8 @@ struct searcher::state {
   }
 };
 
-searcher::searcher(int table_bits) : state_(std::make_unique<state>(table_bits)) {}
+searcher::searcher(int table_bits)
+    : state_(std::make_unique<state>(static_cast<unsigned>(std::clamp(table_bits, 8, 28)))) {}
 searcher::~searcher() = default;
 searcher::searcher(searcher&&) noexcept = default;
 searcher& searcher::operator=(searcher&&) noexcept = default;
@@ -165,7 +195,7 @@ decision searcher::decide(packed_board board, int depth) {
   s.positions = 0;
   s.timed = false;
   s.stopped = false;
-  decision answer = s.root(board, depth < 1 ? 1 : depth);
+  decision answer = s.root(board, std::clamp(depth, 1, deepest));
   answer.positions = s.positions;
   return answer;
 }
@@ -198,8 +228,13 @@ decision searcher::hint(const int b[4][4], std::chrono::milliseconds budget, int
   // Deeper searches share the generation: what a shallower one stored still holds for them.
   s.timed = true;
   s.deadline = deadline;
-  for (int depth = 2; depth <= max_depth && answer.result == outcome::move; ++depth) {
-    if (std::chrono::steady_clock::now() >= deadline) {
+  auto last_took = std::chrono::steady_clock::duration::zero();
+  for (int depth = 2; depth <= std::min(max_depth, deepest) && answer.result == outcome::move;
+       ++depth) {
+    // One player move deeper takes several times as long: a search that could not finish in the
+    // time left is not started, so that the hint comes sooner.
+    const auto started = std::chrono::steady_clock::now();
+    if (started + 4 * last_took >= deadline) {
       break;
     }
     const decision deeper = s.root(p.board, depth);
@@ -207,6 +242,7 @@ decision searcher::hint(const int b[4][4], std::chrono::milliseconds budget, int
       break;
     }
     answer = deeper;
+    last_took = std::chrono::steady_clock::now() - started;
   }
   answer.positions = s.positions;
   return answer;

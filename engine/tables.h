@@ -43,15 +43,45 @@ constexpr packed_board transpose(packed_board b) {
          ((a & 0x00000000FF00FF00ULL) << 24U);
 }
 
+// A packed board's four rows as table indices. Read from its two 32-bit halves, each row costs
+// one or two instructions instead of a 64-bit shift and a mask.
+struct row_indices {
+  unsigned r0;
+  unsigned r1;
+  unsigned r2;
+  unsigned r3;
+
+  explicit row_indices(packed_board b) {
+    const auto low = static_cast<std::uint32_t>(b);
+    const auto high = static_cast<std::uint32_t>(b >> 32U);
+    r0 = low & 0xFFFFU;
+    r1 = low >> 16U;
+    r2 = high & 0xFFFFU;
+    r3 = high >> 16U;
+  }
+};
+
 // The four rows of b moved with one row table, as a left or right move moves them.
+inline packed_board slide_rows(packed_board b, const std::uint16_t* row_table) {
+  const row_indices r(b);
+  return packed_board{row_table[r.r0]} | (packed_board{row_table[r.r1]} << 16U) |
+         (packed_board{row_table[r.r2]} << 32U) | (packed_board{row_table[r.r3]} << 48U);
+}
+
+// The score gain of that move, with its gain table.
+inline std::uint32_t row_gains(packed_board b, const std::uint32_t* gains) {
+  const row_indices r(b);
+  return gains[r.r0] + gains[r.r1] + gains[r.r2] + gains[r.r3];
+}
+
 inline moved move_rows(packed_board b, const std::uint16_t* row_table, const std::uint32_t* gains) {
-  const unsigned r0 = b & 0xFFFFU;
-  const unsigned r1 = (b >> 16U) & 0xFFFFU;
-  const unsigned r2 = (b >> 32U) & 0xFFFFU;
-  const unsigned r3 = b >> 48U;
-  return {packed_board{row_table[r0]} | (packed_board{row_table[r1]} << 16U) |
-              (packed_board{row_table[r2]} << 32U) | (packed_board{row_table[r3]} << 48U),
-          gains[r0] + gains[r1] + gains[r2] + gains[r3]};
+  return {slide_rows(b, row_table), row_gains(b, gains)};
+}
+
+// True when b holds two 32768 tiles or more: only then can a move merge beyond the board's range.
+constexpr bool two_tiles_32768(packed_board b) {
+  const packed_board full = b & (b >> 1U) & (b >> 2U) & (b >> 3U) & 0x1111111111111111ULL;
+  return (full & (full - 1)) != 0;
 }
 
 // A bit at 4 * k for every empty cell k.
