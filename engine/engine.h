@@ -106,7 +106,7 @@ inline constexpr std::chrono::milliseconds hint_budget{100};
 // reused by every decision: a decision allocates nothing. Not safe to share between threads.
 class searcher {
  public:
-  // A table of 2^table_bits entries (16 bytes each); 20 bits is 16 MiB. Bits outside 8 to 28 are
+  // A table of 2^table_bits entries (16 bytes each); 20 bits is 16 MiB. Bits outside 8 to 24 are
   // taken as the nearest of the two.
   explicit searcher(int table_bits = 20);
   ~searcher();

@@ -184,7 +184,7 @@ struct searcher::state {
 };
 
 searcher::searcher(int table_bits)
-    : state_(std::make_unique<state>(static_cast<unsigned>(std::clamp(table_bits, 8, 28)))) {}
+    : state_(std::make_unique<state>(static_cast<unsigned>(std::clamp(table_bits, 8, 24)))) {}
 searcher::~searcher() = default;
 searcher::searcher(searcher&&) noexcept = default;
 searcher& searcher::operator=(searcher&&) noexcept = default;

@@ -80,6 +80,16 @@ TEST_F(EngineSearch, HintAnswersWithAMove) {
   EXPECT_EQ(rushed.best, searcher.decide(b, 1).best);
 }
 
+TEST(EngineSearcher, TooSmallSizesAndDepthsAreTakenAsTheSmallest) {
+  const board b = {{2, 2, 0, 0}, {}, {}, {}};
+  for (const int bits : {-5, 0, 7}) {
+    engine::searcher searcher(bits);
+    const engine::decision d = searcher.decide(b, 0);
+    EXPECT_EQ(d.result, outcome::move) << bits;
+    EXPECT_EQ(d.depth, 1) << bits;
+  }
+}
+
 // The evaluation treats rows and columns alike, which is what lets the search carry on from a
 // transposed board after up and down.
 TEST(EngineEvaluation, BoardAndTransposeEvaluateAlike) {
