@@ -103,7 +103,8 @@ struct decision {
 inline constexpr std::chrono::milliseconds hint_budget{100};
 
 // An expectimax search with its transposition table, allocated once by the constructor and
-// reused by every decision: a decision allocates nothing. Not safe to share between threads.
+// reused by every decision: a decision allocates nothing. Not safe to share between threads; a
+// searcher moved from may only be destroyed or assigned to.
 class searcher {
  public:
   // A table of 2^table_bits entries (16 bytes each); 20 bits is 16 MiB. Bits outside 8 to 24 are
@@ -123,7 +124,9 @@ class searcher {
 
   // A hint for a player waiting for it: deepens the search one player move at a time and answers
   // with the deepest search that finished within the budget (always at least depth 1, which takes
-  // well under a millisecond). Stops at max_depth. Not deterministic: it depends on the clock.
+  // well under a millisecond); a depth that could not finish in the time left is not started.
+  // Stops at max_depth. Past the budget it stops within microseconds of search. Not
+  // deterministic: it depends on the clock.
   decision hint(const int b[4][4], std::chrono::milliseconds budget = hint_budget,
                 int max_depth = 8);
 
