@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "engine/engine.h"
 
@@ -66,6 +67,18 @@ TEST_F(EngineSearch, SameBoardAndDepthSameAnswerWhateverCameBefore) {
   EXPECT_EQ(again.positions, first.positions);
   engine::searcher fresh(16);
   EXPECT_EQ(fresh.decide(mid_game, 3).positions, first.positions);
+}
+
+// A game replayed from a seed must see the same draws whether or not the engine thought between
+// them.
+TEST_F(EngineSearch, LeavesTheGamesRandomDrawsAlone) {
+  const board b = {{2, 0, 4, 8}, {0, 16, 2, 8}, {4, 32, 64, 2}, {128, 256, 8, 4}};
+  std::srand(5);
+  const int undisturbed = std::rand();
+  std::srand(5);
+  static_cast<void>(searcher.decide(b, 3));
+  static_cast<void>(searcher.hint(b, std::chrono::milliseconds(5)));
+  EXPECT_EQ(std::rand(), undisturbed);
 }
 
 TEST_F(EngineSearch, HintAnswersWithAMove) {
