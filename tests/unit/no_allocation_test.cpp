@@ -198,6 +198,22 @@ TEST_F(NoAllocation, ResetAndSpawning) {
             0);
 }
 
+// The engine allocates its transposition table once, when the searcher is made; decisions and
+// hints reuse it.
+TEST_F(NoAllocation, EngineDecisionsAndHints) {
+  quon::engine::searcher searcher(16);
+  board stuck = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}};
+  EXPECT_EQ(allocations_during([&] {
+              static_cast<void>(searcher.decide(b, 3));
+              static_cast<void>(searcher.decide(stuck, 3));
+              static_cast<void>(searcher.hint(b, std::chrono::milliseconds(5)));
+              const quon::engine::packing packed = quon::engine::pack(b);
+              static_cast<void>(quon::engine::move(packed.board, quon::engine::direction::up));
+              quon::engine::unpack(packed.board, other);
+            }),
+            0);
+}
+
 // Five rows of a hex board, with merges and slides in every direction.
 struct hex_rows {
   int r1[3] = {2, 2, 0};
@@ -238,22 +254,6 @@ TEST_F(NoAllocation, HexOperations) {
             }),
             0);
   EXPECT_GT(count, 0) << "generate_hex must have had a free cell (no GAME OVER output)";
-}
-
-// The engine allocates its transposition table once, when the searcher is made; decisions and
-// hints reuse it.
-TEST_F(NoAllocation, EngineDecisionsAndHints) {
-  quon::engine::searcher searcher(16);
-  board stuck = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}};
-  EXPECT_EQ(allocations_during([&] {
-              static_cast<void>(searcher.decide(b, 3));
-              static_cast<void>(searcher.decide(stuck, 3));
-              static_cast<void>(searcher.hint(b, std::chrono::milliseconds(5)));
-              const quon::engine::packing packed = quon::engine::pack(b);
-              static_cast<void>(quon::engine::move(packed.board, quon::engine::direction::up));
-              quon::engine::unpack(packed.board, other);
-            }),
-            0);
 }
 
 }  // namespace
