@@ -99,8 +99,9 @@ struct decision {
   int column;
 };
 
-// What a hint may take by default: answered well before a player feels a wait.
-inline constexpr std::chrono::milliseconds hint_budget{100};
+// What a hint may take by default: answered well before a player feels a wait, with room to
+// spare on a busy machine. Depth 6, which the budget usually reaches, rarely takes longer.
+inline constexpr std::chrono::milliseconds hint_budget{50};
 
 // An expectimax search with its transposition table, allocated once by the constructor and
 // reused by every decision: a decision allocates nothing. Not safe to share between threads; a
