@@ -24,6 +24,7 @@ declare -A target=(
   [quad_left]=105 [quad_right]=105 [quad_up]=105 [quad_down]=105
   [game_over_4d]=430
   [hex_a]=380 [hex_d]=380 [hex_w]=380 [hex_x]=380 [hex_e]=380 [hex_z]=380
+  [engine_left]=20 [engine_right]=20 [engine_up]=20 [engine_down]=20 [engine_node_4_moves]=80
 )
 
 printf '%-16s %12s %8s\n' operation "instr/op" target

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "bench/mid_game_boards.h"
+#include "engine/engine.h"
+#include "engine/tables.h"
 #include "rules/tile_rules.h"
 
 namespace {
@@ -59,13 +61,36 @@ void hex_game_over(hex_position& p) {
                                        copy.r3, copy.r4, copy.r5) != answer_sink;
 }
 
+// The engine's moves work on square boards packed before the measurement; the measured call
+// is the move alone.
+using packed_boards = std::vector<quon::engine::packed_board>;
+std::uint32_t gain_sink = 0;
+
+template <quon::engine::moved (*move)(quon::engine::packed_board)>
+void engine_move(quon::engine::packed_board& b) {
+  const quon::engine::moved m = move(b);
+  b = m.board;
+  gain_sink += m.score_gain;
+}
+
+// The four moves of one node as the search makes them: no score gains (it never needs them), up
+// and down as rows of the transpose, which it makes once per node (and goes on from).
+void engine_node(quon::engine::packed_board& b) {
+  namespace detail = quon::engine::detail;
+  const quon::engine::packed_board columns = detail::transpose(b);
+  b = detail::slide_rows(b, detail::tables.left) ^ detail::slide_rows(b, detail::tables.right) ^
+      detail::slide_rows(columns, detail::tables.left) ^
+      detail::slide_rows(columns, detail::tables.right);
+}
+
 // An operation on the square grid takes its boards from square or quadrant games; one on the
-// hex board from hex games.
+// hex board from hex games; one of the engine's from square games, packed.
 struct operation {
   const char* name;
   std::vector<square_position> (*grid_boards)(int count, unsigned seed);
   void (*on_grid)(square_position&);
   void (*on_hex)(hex_position&);
+  void (*on_packed)(quon::engine::packed_board&) = nullptr;
 };
 
 const auto square_games = quon::bench::square_boards;
@@ -93,7 +118,20 @@ const operation operations[] = {
     {"hex_e", nullptr, nullptr, hex_move<tile_rules::hcol_e>},
     {"hex_z", nullptr, nullptr, hex_move<tile_rules::hcol_z>},
     {"game_overh", nullptr, nullptr, hex_game_over},
+    {"engine_left", nullptr, nullptr, nullptr, engine_move<quon::engine::move_left>},
+    {"engine_right", nullptr, nullptr, nullptr, engine_move<quon::engine::move_right>},
+    {"engine_up", nullptr, nullptr, nullptr, engine_move<quon::engine::move_up>},
+    {"engine_down", nullptr, nullptr, nullptr, engine_move<quon::engine::move_down>},
+    {"engine_node_4_moves", nullptr, nullptr, nullptr, engine_node},
 };
+
+packed_boards packed_square_boards(int count, unsigned seed) {
+  packed_boards packed;
+  for (square_position& p : quon::bench::square_boards(count, seed)) {
+    packed.push_back(quon::engine::pack(p.cells).board);
+  }
+  return packed;
+}
 
 // The only code callgrind counts. noinline keeps it one function it can name.
 template <typename Position>
@@ -126,15 +164,18 @@ int main(int argc, char** argv) {
     if (std::string_view(op.name) != argv[1]) {
       continue;
     }
-    if (op.on_grid != nullptr) {
+    if (op.on_packed != nullptr) {
+      packed_boards boards = packed_square_boards(count, board_seed);
+      run_measured(op.on_packed, boards);
+    } else if (op.on_grid != nullptr) {
       std::vector<square_position> boards = op.grid_boards(count, board_seed);
       run_measured(op.on_grid, boards);
     } else {
       std::vector<hex_position> boards = quon::bench::hex_boards(count, board_seed);
       run_measured(op.on_hex, boards);
     }
-    std::printf("%s: %d operations (sinks %d %d)\n", op.name, count, score_sink,
-                answer_sink ? 1 : 0);
+    std::printf("%s: %d operations (sinks %d %d %u)\n", op.name, count, score_sink,
+                answer_sink ? 1 : 0, gain_sink);
     return 0;
   }
   std::fprintf(stderr, "unknown operation %s\n", argv[1]);

@@ -24,36 +24,22 @@ constexpr square_move square_moves[] = {
 
 // One random game up to `moves` changing moves; false when it got stuck first.
 bool play_square(square_position& position, int moves) {
-  int(&b)[4][4] = position.cells;
-  for (auto& row : b) {
-    for (int& cell : row) {
-      cell = 0;
-    }
-  }
-  int free_count = 0;
-  bool mask[4][4] = {};
-  int free_cells[16][2] = {};
-  int score = 0;
-  tile_rules::reset(&free_count, mask, b, free_cells);
-  tile_rules::generate_tile(free_count, mask, b, free_cells);
-  tile_rules::reset(&free_count, mask, b, free_cells);
-  tile_rules::generate_tile(free_count, mask, b, free_cells);
-
+  square_game game;
+  game.start();
   int made = 0;
   int refused_in_a_row = 0;
   while (made < moves) {
     int before[4][4];
-    tile_rules::copy_board(b, before);
-    square_moves[std::rand() % 4](b, score);
-    tile_rules::reset(&free_count, mask, b, free_cells);
-    if (tile_rules::check_array(b, before)) {
-      tile_rules::generate_tile(free_count, mask, b, free_cells);
+    tile_rules::copy_board(game.cells, before);
+    square_moves[std::rand() % 4](game.cells, game.score);
+    if (game.spawn_after_move(before)) {
       ++made;
       refused_in_a_row = 0;
     } else if (++refused_in_a_row == 64) {
       return false;  // as good as over: no random move has changed it for a long while
     }
   }
+  tile_rules::copy_board(game.cells, position.cells);
   return true;
 }
 
@@ -117,6 +103,23 @@ bool play_hex(hex_position& h, int moves) {
 }
 
 }  // namespace
+
+void square_game::start() {
+  *this = square_game{};
+  tile_rules::reset(&free_count, mask, cells, free_cells);
+  tile_rules::generate_tile(free_count, mask, cells, free_cells);
+  tile_rules::reset(&free_count, mask, cells, free_cells);
+  tile_rules::generate_tile(free_count, mask, cells, free_cells);
+}
+
+bool square_game::spawn_after_move(int before[4][4]) {
+  tile_rules::reset(&free_count, mask, cells, free_cells);
+  if (!tile_rules::check_array(cells, before)) {
+    return false;
+  }
+  tile_rules::generate_tile(free_count, mask, cells, free_cells);
+  return true;
+}
 
 std::vector<square_position> quad_boards(int count, unsigned seed) {
   std::srand(seed);

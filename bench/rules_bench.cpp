@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "bench/mid_game_boards.h"
+#include "engine/engine.h"
 #include "rules/tile_rules.h"
 
 namespace {
@@ -123,6 +125,52 @@ void hex_game_over(benchmark::State& state) {
   });
 }
 BENCHMARK(hex_game_over)->Name("game_overh");
+
+namespace engine = quon::engine;
+
+const std::vector<engine::packed_board>& packed_boards() {
+  static const std::vector<engine::packed_board> boards = [] {
+    std::vector<engine::packed_board> packed;
+    for (const square_position& p : square_boards()) {
+      packed.push_back(engine::pack(p.cells).board);
+    }
+    return packed;
+  }();
+  return boards;
+}
+
+template <engine::moved (*move)(engine::packed_board)>
+void engine_move(benchmark::State& state) {
+  std::uint32_t gains = 0;
+  over_boards(state, packed_boards(), [&gains](engine::packed_board& work) {
+    const engine::moved m = move(work);
+    work = m.board;
+    gains += m.score_gain;
+  });
+  benchmark::DoNotOptimize(gains);
+}
+BENCHMARK(engine_move<engine::move_left>)->Name("engine_move/left");
+BENCHMARK(engine_move<engine::move_right>)->Name("engine_move/right");
+BENCHMARK(engine_move<engine::move_up>)->Name("engine_move/up");
+BENCHMARK(engine_move<engine::move_down>)->Name("engine_move/down");
+
+// One decision at a fixed depth (the argument) on each mid-game board in turn.
+void engine_decision(benchmark::State& state) {
+  engine::searcher searcher;
+  const auto depth = static_cast<int>(state.range(0));
+  std::uint64_t positions = 0;
+  over_boards(state, packed_boards(), [&](engine::packed_board& work) {
+    const engine::decision d = searcher.decide(work, depth);
+    positions += d.positions;
+    benchmark::DoNotOptimize(d);
+  });
+  state.counters["positions/s"] =
+      benchmark::Counter(static_cast<double>(positions), benchmark::Counter::kIsRate);
+}
+BENCHMARK(engine_decision)
+    ->Name("engine_decision/depth")
+    ->DenseRange(1, 5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

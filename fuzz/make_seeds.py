@@ -48,6 +48,18 @@ for name, board in hex_boards.items():
     write('fuzz_boards', name, cells(square_boards['merges_everywhere']) + cells([0]) +
           cells(board) + cells([2147483647]))
 
+# fuzz_engine: one byte per cell, the tile's exponent (0xE0 and up: a fuzz_input cell follows).
+def exponents(values):
+    return bytes(values)
+
+
+write('fuzz_engine', 'mid_game', exponents([1, 0, 2, 3, 0, 4, 1, 3, 2, 5, 6, 1, 7, 8, 3, 2]))
+write('fuzz_engine', 'empty', exponents([0] * 16))
+write('fuzz_engine', 'stuck', exponents([1, 2, 1, 2, 2, 1, 2, 1, 1, 2, 1, 2, 2, 1, 2, 1]))
+write('fuzz_engine', 'two_32768s', exponents([15, 15, 14, 14, 15, 0, 15, 0, 13, 13, 0, 0,
+                                              1, 2, 1, 2]))
+write('fuzz_engine', 'refused', exponents([1, 2, 0, 0, 0xE0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]))
+
 # fuzz_play: a seed for the spawns, then keys (each byte's value picks the move).
 write('fuzz_play', 'short_game', struct.pack('>I', 1) + b'wasdwasdaaaassssddddwwww')
 write('fuzz_play', 'long_game', struct.pack('>I', 42) + bytes(range(256)) * 4)

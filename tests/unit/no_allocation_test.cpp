@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <streambuf>
 
+#include "engine/engine.h"
 #include "rules/tile_rules.h"
 #include "tests/support/temp_dir.h"
 
@@ -197,6 +199,22 @@ TEST_F(NoAllocation, ResetAndSpawning) {
               tile_rules::generate_tile(free_count, mask, b, free_cells);
               tile_rules::reset(&free_count, mask, b, free_cells);
               tile_rules::generate_tile(&free_count, mask, b, free_cells);
+            }),
+            0);
+}
+
+// The engine allocates its transposition table once, when the searcher is made; decisions and
+// hints reuse it.
+TEST_F(NoAllocation, EngineDecisionsAndHints) {
+  quon::engine::searcher searcher(16);
+  board stuck = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}};
+  EXPECT_EQ(allocations_during([&] {
+              static_cast<void>(searcher.decide(b, 3));
+              static_cast<void>(searcher.decide(stuck, 3));
+              static_cast<void>(searcher.hint(b, std::chrono::milliseconds(5)));
+              const quon::engine::packing packed = quon::engine::pack(b);
+              static_cast<void>(quon::engine::move(packed.board, quon::engine::direction::up));
+              quon::engine::unpack(packed.board, other);
             }),
             0);
 }

@@ -1,0 +1,145 @@
+// The computer player for the square board: table-driven moves on a packed 64-bit board and an
+// expectimax search over the player's four moves and the game's own spawns.
+//
+// Depends on nothing but the standard library; it takes the rules library's square board as
+// the plain int[4][4] that it is. Exact to the game's rules for every board it accepts: a move
+// gives the same board and score gain as the rules' slide-then-merge. Boards it cannot hold
+// exactly (a tile other than 0 or 2, 4, ... 32768) are refused, never guessed at.
+//
+// The engine never draws from std::rand(): a decision at a fixed depth depends only on the
+// board and the depth. The move tables are built before main; do not call the engine from
+// another translation unit's static initialisers.
+#ifndef QUON_ENGINE_ENGINE_H
+#define QUON_ENGINE_ENGINE_H
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace quon::engine {
+
+// 16 cells of 4 bits: cell (row, column) at bits 4 * (4 * row + column), so row r is the 16 bits
+// from 16 * r with column 0 lowest. A cell holds 0 for empty or k for the tile 2^k (k <= 15).
+using packed_board = std::uint64_t;
+
+enum class direction : std::uint8_t { left, right, up, down };
+
+// Every direction, in the order a search tries them (the first of equal moves wins).
+inline constexpr direction all_directions[4] = {direction::left, direction::right, direction::up,
+                                                direction::down};
+
+// The key that plays the direction in the games: 'a', 'd', 'w' or 's'.
+char key_of(direction d);
+// "left", "right", "up" or "down".
+const char* name_of(direction d);
+
+// The answer of pack: the packed board, or where the first cell it cannot hold is.
+struct packing {
+  bool representable;
+  packed_board board;  // valid when representable
+  int row;             // the first refused cell in row-major order, when not representable
+  int column;
+};
+
+// Packs a square board; refuses it when any cell is not 0 or a power of two from 2 to 32768.
+packing pack(const int b[4][4]);
+// Writes the packed board's 16 tile values into b.
+void unpack(packed_board packed, int b[4][4]);
+
+// Score gains at or above this mark say that the move merges two 32768 tiles (see moved).
+inline constexpr std::uint32_t beyond_range_mark = 1U << 20;
+
+// A move's result. When the move would merge two 32768 tiles into 65536, a tile the packed board
+// cannot hold, score_gain is at or above beyond_range_mark and board is not the move's result:
+// check beyond_range() before using either.
+struct moved {
+  packed_board board;
+  std::uint32_t score_gain;
+
+  bool beyond_range() const { return score_gain >= beyond_range_mark; }
+};
+
+// One move by table look-ups: board and score gain exactly as the rules' slide then merge give
+// them. Unchanged board and zero gain when the move changes nothing.
+moved move_left(packed_board board);
+moved move_right(packed_board board);
+moved move_up(packed_board board);
+moved move_down(packed_board board);
+
+// The same move, by direction.
+inline moved move(packed_board board, direction d) {
+  switch (d) {
+    case direction::left:
+      return move_left(board);
+    case direction::right:
+      return move_right(board);
+    case direction::up:
+      return move_up(board);
+    case direction::down:
+      break;
+  }
+  return move_down(board);
+}
+
+// True when no move changes the board (the game is over).
+bool no_move_left(packed_board board);
+
+enum class outcome : std::uint8_t {
+  move,             // best holds the move to play
+  no_move,          // no move changes the board: the game is over
+  unrepresentable,  // the board holds a tile the engine cannot hold; see row and column
+};
+
+struct decision {
+  outcome result;
+  direction best;           // meaningful when result is outcome::move
+  int depth;                // the depth that chose best (for a hint, the deepest completed)
+  std::uint64_t positions;  // positions evaluated for this decision
+  int row;                  // for outcome::unrepresentable, the first refused cell
+  int column;
+};
+
+// What a hint may take by default: answered well before a player feels a wait, with room to
+// spare on a busy machine. Depth 6, which the budget usually reaches, rarely takes longer.
+inline constexpr std::chrono::milliseconds hint_budget{50};
+
+// An expectimax search with its transposition table, allocated once by the constructor and
+// reused by every decision: a decision allocates nothing. Not safe to share between threads; a
+// searcher moved from may only be destroyed or assigned to.
+class searcher {
+ public:
+  // A table of 2^table_bits entries (16 bytes each); 20 bits is 16 MiB. Bits outside 8 to 24 are
+  // taken as the nearest of the two.
+  explicit searcher(int table_bits = 20);
+  ~searcher();
+  searcher(const searcher&) = delete;
+  searcher& operator=(const searcher&) = delete;
+  searcher(searcher&&) noexcept;
+  searcher& operator=(searcher&&) noexcept;
+
+  // The move a search of the given depth (player moves looked ahead, 1 to 64; others are taken
+  // as the nearest) plays. The same board and depth always give the same answer, whatever was
+  // searched before.
+  decision decide(const int b[4][4], int depth);
+  decision decide(packed_board board, int depth);
+
+  // A hint for a player waiting for it: deepens the search one player move at a time and answers
+  // with the deepest search that finished within the budget (always at least depth 1, which takes
+  // well under a millisecond); a depth that could not finish in the time left is not started.
+  // Stops at max_depth. Past the budget it stops within microseconds of search. Not
+  // deterministic: it depends on the clock.
+  decision hint(const int b[4][4], std::chrono::milliseconds budget = hint_budget,
+                int max_depth = 8);
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
+
+// The evaluation of a position that the search maximises at its horizon (larger is better);
+// exposed for tests and tuning. Symmetric: a board and its transpose get the same value.
+float evaluate(packed_board board);
+
+}  // namespace quon::engine
+
+#endif  // QUON_ENGINE_ENGINE_H
