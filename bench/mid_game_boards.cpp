@@ -2,44 +2,27 @@
 
 #include <cstdlib>
 
+#include "programs/common/square_game.h"
 #include "rules/tile_rules.h"
 
 namespace quon::bench {
 namespace {
 
-using square_move = void (*)(int[4][4], int&);
-
-template <void (*slide)(int[4][4]), void (*merge)(int[4][4], int&)>
-void square_move_of(int b[4][4], int& score) {
-  slide(b);
-  merge(b, score);
-}
-
-constexpr square_move square_moves[] = {
-    square_move_of<tile_rules::collapse_l, tile_rules::merge_l>,
-    square_move_of<tile_rules::collapse_u, tile_rules::merge_u>,
-    square_move_of<tile_rules::collapse_r, tile_rules::merge_r>,
-    square_move_of<tile_rules::collapse_d, tile_rules::merge_d>,
-};
-
 // One random game up to `moves` changing moves; false when it got stuck first.
 bool play_square(square_position& position, int moves) {
   square_game game;
-  game.start();
+  set_up_two_tiles(game);
   int made = 0;
   int refused_in_a_row = 0;
   while (made < moves) {
-    int before[4][4];
-    tile_rules::copy_board(game.cells, before);
-    square_moves[std::rand() % 4](game.cells, game.score);
-    if (game.spawn_after_move(before)) {
+    if (move_and_spawn(game, square_moves[std::rand() % 4])) {
       ++made;
       refused_in_a_row = 0;
     } else if (++refused_in_a_row == 64) {
       return false;  // as good as over: no random move has changed it for a long while
     }
   }
-  tile_rules::copy_board(game.cells, position.cells);
+  tile_rules::copy_board(game.board, position.cells);
   return true;
 }
 
@@ -103,23 +86,6 @@ bool play_hex(hex_position& h, int moves) {
 }
 
 }  // namespace
-
-void square_game::start() {
-  *this = square_game{};
-  tile_rules::reset(&free_count, mask, cells, free_cells);
-  tile_rules::generate_tile(free_count, mask, cells, free_cells);
-  tile_rules::reset(&free_count, mask, cells, free_cells);
-  tile_rules::generate_tile(free_count, mask, cells, free_cells);
-}
-
-bool square_game::spawn_after_move(int before[4][4]) {
-  tile_rules::reset(&free_count, mask, cells, free_cells);
-  if (!tile_rules::check_array(cells, before)) {
-    return false;
-  }
-  tile_rules::generate_tile(free_count, mask, cells, free_cells);
-  return true;
-}
 
 std::vector<square_position> quad_boards(int count, unsigned seed) {
   std::srand(seed);

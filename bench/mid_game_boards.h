@@ -12,22 +12,6 @@ struct square_position {
   int cells[4][4];
 };
 
-// One square board in play with its spawning bookkeeping, moved and spawned as quon_duel plays
-// each player's board.
-struct square_game {
-  int cells[4][4] = {};
-  int free_count = 0;
-  bool mask[4][4] = {};
-  int free_cells[16][2] = {};
-  int score = 0;
-
-  // An empty board with its two opening tiles.
-  void start();
-  // After a move: rebuilds the free-cell list and, when the board differs from before, spawns one
-  // tile. Answers whether the move changed the board.
-  bool spawn_after_move(int before[4][4]);
-};
-
 struct hex_position {
   int r1[3];
   int r2[4];

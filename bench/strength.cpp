@@ -17,24 +17,13 @@
 #include <ctime>
 #include <vector>
 
-#include "bench/mid_game_boards.h"
 #include "engine/engine.h"
+#include "programs/common/square_game.h"
 #include "rules/tile_rules.h"
 
 namespace {
 
 namespace engine = quon::engine;
-
-struct library_move {
-  void (*slide)(int[4][4]);
-  void (*merge)(int[4][4], int&);
-};
-
-// In the engine's direction order: left, right, up, down.
-constexpr library_move library_moves[4] = {{tile_rules::collapse_l, tile_rules::merge_l},
-                                           {tile_rules::collapse_r, tile_rules::merge_r},
-                                           {tile_rules::collapse_u, tile_rules::merge_u},
-                                           {tile_rules::collapse_d, tile_rules::merge_d}};
 
 struct game_result {
   int highest;
@@ -70,9 +59,9 @@ int highest_tile(const int b[4][4]) {
 
 game_result play(engine::searcher& searcher, unsigned seed, int depth, totals& t) {
   std::srand(seed);
-  quon::bench::square_game game;
-  game.start();
-  int(&b)[4][4] = game.cells;
+  quon::square_game game;
+  quon::set_up_two_tiles(game);
+  int(&b)[4][4] = game.board;
   int moves = 0;
   for (;;) {
     const double start = processor_seconds();
@@ -96,22 +85,21 @@ game_result play(engine::searcher& searcher, unsigned seed, int depth, totals& t
     t.seconds += took;
 
     const engine::moved expected = engine::move(engine::pack(b).board, d.best);
-    int before[4][4];
-    tile_rules::copy_board(b, before);
-    const int score_before = game.score;
-    const library_move& m = library_moves[static_cast<int>(d.best)];
-    m.slide(b);
-    m.merge(b, game.score);
-    const engine::packing after = engine::pack(b);
-    if (!expected.beyond_range() &&
-        (!after.representable || after.board != expected.board ||
-         static_cast<std::uint32_t>(game.score - score_before) != expected.score_gain)) {
+    const quon::square_move& m = *quon::find_square_move(engine::key_of(d.best));
+    // The rules' move on a copy, to hold against the engine's before the spawn.
+    int moved[4][4];
+    tile_rules::copy_board(b, moved);
+    int gain = 0;
+    m(moved, gain);
+    const engine::packing after = engine::pack(moved);
+    if (!expected.beyond_range() && (!after.representable || after.board != expected.board ||
+                                     static_cast<std::uint32_t>(gain) != expected.score_gain)) {
       std::fprintf(stderr, "seed %u move %d: the engine's move differs from the rules'\n", seed,
                    moves);
       std::exit(1);
     }
     ++moves;
-    if (!game.spawn_after_move(before)) {
+    if (!quon::move_and_spawn(game, m)) {
       std::fprintf(stderr, "seed %u move %d: the engine chose a move that changes nothing\n", seed,
                    moves);
       std::exit(1);
