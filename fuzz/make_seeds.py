@@ -92,7 +92,7 @@ write('fuzz_saved_games', 'hex_one_line_short', b'\x01' + b'1 2 3 4 5 6 7 8 9 10
 
 # fuzz_solo: 0 then standard input, or 1, the saved game's bytes, a NUL, then standard input.
 write('fuzz_solo', 'scripted_game',
-      b'\x00aaqs\x1b[Cuub9 9\nb3 3\nb2 1\nm3 1 2\nm8 1 2\nm4 1 2\nmavhann\nux')
+      b'\x00aa?qs\x1b[Cuub9 9\nb3 3\nb2 1\nm3 1 2\nm8 1 2\nm4 1 2\nmavhann\nux')
 nearly_over = ''.join(f'{v}\n' + ('\n' if k % 4 == 3 else '')
                       for k, v in enumerate([2, 4, 2, 4, 4, 2, 4, 2, 8, 4, 2, 4, 8, 16, 8, 0]))
 write('fuzz_solo', 'resume_to_game_over', b'\x01' + (nearly_over + '100\n').encode() +

@@ -19,10 +19,19 @@ struct program_description {
   const char* name;     // as the player types it
   const char* summary;  // one line saying what the program is
   std::span<const key_help> keys;
+  bool offers_autoplay = false;  // --autoplay, with --depth and --delay
 };
+
+// How far autoplay looks ahead, in the player's moves.
+inline constexpr int shallowest_depth = 1;
+inline constexpr int deepest_depth = 8;
+inline constexpr int longest_delay_ms = 60000;
 
 struct command_line {
   std::optional<std::uint32_t> seed;  // --seed N: spawns replayable from N instead of the clock
+  bool autoplay = false;              // --autoplay: the computer plays the game
+  std::optional<int> depth;           // --depth N, shallowest_depth to deepest_depth
+  std::optional<int> delay_ms;        // --delay MS, 0 to longest_delay_ms
 };
 
 // What main does next: play with the options given, or end at once with exit_status, whatever

@@ -6,14 +6,15 @@
 
 namespace quon::one_player {
 
-int run(int argc, char* argv[], const program_description& program, int (*play)()) {
+int run(int argc, char* argv[], const program_description& program,
+        int (*play)(const command_line& options)) {
   console::start();
   const parsed_command_line parsed = parse_command_line(argc, argv, program);
   if (!parsed.play) {
     return parsed.exit_status;
   }
   seed_spawns(parsed.options);
-  return play();
+  return play(parsed.options);
 }
 
 bool file_exists(const char* name) {

@@ -48,8 +48,10 @@ struct settings {
 };
 
 // A one-player program's main: the console set up, the command line read (help, the version
-// and usage errors end the run there), the spawns seeded, then play(). Returns the exit status.
-int run(int argc, char* argv[], const program_description& program, int (*play)());
+// and usage errors end the run there), the spawns seeded, then play(options). Returns the exit
+// status.
+int run(int argc, char* argv[], const program_description& program,
+        int (*play)(const command_line& options));
 
 // The positions before each change of the board in this run, the latest last. A game has a
 // bounded number of changes (each move adds a tile's worth to the board), so this stays small.
@@ -156,15 +158,20 @@ bool offer_saved_game(Game& game, bool& resumed) {
   return true;
 }
 
-// The last board, "Game over" after the pause (in clock() ticks), the final score; a finished
-// game is never offered again.
+// The last board, "Game over" after the pause (in clock() ticks), the final score.
 template <one_player_game Game>
-ending finish(Game& game, const settings& chosen) {
+void show_the_end(Game& game, const settings& chosen) {
   start_screen();
   game.draw_board();
   std::cout.flush();
   tile_rules::delay(chosen.game_over_pause);
   std::cout << '\n' << say::final_score << game.score() << '\n';
+}
+
+// The end, and a finished game is never offered again.
+template <one_player_game Game>
+ending finish(Game& game, const settings& chosen) {
+  show_the_end(game, chosen);
   if (file_exists(Game::saved_game_file)) {
     game.blank_saved_game();
   }

@@ -180,6 +180,8 @@ void forget_read_ahead() { decoder = key_decoder{}; }
 
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
+bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
 void clear_screen() { std::cout << "\x1b[H\x1b[2J"; }
 
 void cursor_up(int lines) { std::cout << "\x1b[" << lines << 'A'; }

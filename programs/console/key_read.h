@@ -50,6 +50,8 @@ void forget_read_ahead();
 
 // True when standard output is a terminal, where a program may redraw the screen in place.
 bool output_is_terminal();
+// True when standard input is a terminal, where a player presses keys as the program goes on.
+bool input_is_terminal();
 
 // Writes the control sequence that clears a terminal screen and homes the cursor.
 void clear_screen();

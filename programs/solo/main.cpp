@@ -3,5 +3,7 @@
 #include "programs/solo/solo_game.h"
 
 int main(int argc, char* argv[]) {
-  return quon::one_player::run(argc, argv, quon::solo_program, [] { return quon::play_solo(); });
+  return quon::one_player::run(
+      argc, argv, quon::solo_program,
+      [](const quon::command_line& options) { return quon::play_solo(options); });
 }

@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
+#include "engine/engine.h"
 #include "programs/common/one_player.h"
 #include "programs/common/saved_game_check.h"
 #include "programs/common/square_game.h"
@@ -28,6 +31,7 @@ constexpr key_help keys[] = {
     {"m", "magic: put a tile you choose on an empty cell"},
     {"v", "save the game in SAVED_GAME.txt"},
     {"h", "record your score in \" highscores.txt \""},
+    {"?", "hint: the move the computer would play"},
     {"x", "quit at once"},
 };
 
@@ -35,7 +39,8 @@ constexpr key_help keys[] = {
 namespace say {
 using namespace one_player::say;
 constexpr std::string_view keys =
-    "Keys: w a s d or arrows move, u undo, b bomb, m magic, v save, h record score, x quit";
+    "Keys: w a s d or arrows move, u undo, b bomb, m magic, v save, h record score, ? hint, "
+    "x quit";
 constexpr std::string_view magic_left = "Magic left: ";
 constexpr std::string_view no_bombs = "No bombs left.";
 constexpr std::string_view ask_bomb = "Row and column of the tile to clear (1 to 4, e.g. 2 3): ";
@@ -69,11 +74,27 @@ std::string magic_value(int largest) {
   return "The value must be a power of two from 2 up to " + std::to_string(largest) +
          ", the largest tile on the board.";
 }
+std::string move_of(engine::direction d) {
+  return std::string(engine::name_of(d)) + " (" + engine::key_of(d) + ")";
+}
+std::string hint(engine::direction d) { return "Hint: " + move_of(d) + '.'; }
+constexpr std::string_view no_move = "No move changes the board.";
+std::string unreadable(int row, int column) {
+  return "The computer reads tiles up to 32768, not the one on " + cell(row, column) + '.';
+}
+constexpr std::string_view autoplay = "Autoplay.";
+constexpr std::string_view autoplay_at_terminal = "Autoplay: press x to stop.";
+std::string played(engine::direction d) { return "Played " + move_of(d) + '.'; }
 }  // namespace say
 
 constexpr const char* high_score_log = " highscores.txt ";
 constexpr int bombs_per_game = 5;
 constexpr int magic_per_game = 1;
+// A scripted game must replay byte for byte, so its hints look a fixed number of moves ahead;
+// a player at a terminal gets the deepest search that fits the engine's time budget.
+constexpr int scripted_hint_depth = 3;
+constexpr int autoplay_depth = 5;  // its decisions take a few milliseconds
+constexpr std::chrono::milliseconds autoplay_pause_at_terminal{150};
 
 using one_player::outcome;
 
@@ -295,6 +316,32 @@ void offer_to_record(int score) {
   std::cout.flush();
 }
 
+// The engine's answer for the board, as the player reads it.
+std::string explain(const engine::decision& d) {
+  switch (d.result) {
+    case engine::outcome::move:
+      return say::hint(d.best);
+    case engine::outcome::no_move:
+      return std::string(say::no_move);
+    case engine::outcome::unrepresentable:
+      break;
+  }
+  return say::unreadable(d.row + 1, d.column + 1);
+}
+
+// Made at the first hint or autoplay, once: its table is large, and most games never ask.
+engine::searcher& the_searcher() {
+  static engine::searcher searcher;
+  return searcher;
+}
+
+outcome hint(solo_state& state) {
+  state.message = explain(console::input_is_terminal()
+                              ? the_searcher().hint(state.game.board)
+                              : the_searcher().decide(state.game.board, scripted_hint_depth));
+  return outcome::play_on;
+}
+
 outcome play_key(solo_state& state, const console::key_press& key) {
   int code = key.code;
   switch (key.direction) {
@@ -328,6 +375,8 @@ outcome play_key(solo_state& state, const console::key_press& key) {
       return outcome::play_on;
     case 'h':
       return record(state);
+    case '?':
+      return hint(state);
     case 'x':
       return outcome::quit;
     default:
@@ -338,12 +387,72 @@ outcome play_key(solo_state& state, const console::key_press& key) {
 
 outcome solo_state::act_on(const console::key_press& key) { return play_key(*this, key); }
 
+// Waits out the pause between autoplay's moves; true when the player asked to stop (x, or the end
+// of input at a terminal). Reads no key when the keys do not come from a terminal.
+bool stop_asked(std::chrono::milliseconds pause) {
+  const auto deadline = console::clock::now() + pause;
+  if (!console::input_is_terminal()) {
+    std::cout.flush();
+    std::this_thread::sleep_for(pause);
+    return false;
+  }
+  for (;;) {
+    const console::key_press key = console::read_key_press(deadline);
+    if (key.status == console::key_status::timed_out) {
+      return false;
+    }
+    if (key.status == console::key_status::end_of_input || key.code == 'x') {
+      return true;
+    }
+  }
+}
+
+// The computer plays a new game to its end: no saved game is offered or touched, no score
+// recorded. The same seed and depth give the same game.
+int autoplay(const command_line& options, const one_player::settings& settings) {
+  solo_state state;
+  state.start_new();
+  engine::searcher& searcher = the_searcher();
+  const int depth = options.depth.value_or(autoplay_depth);
+  const std::chrono::milliseconds pause =
+      options.delay_ms                ? std::chrono::milliseconds(*options.delay_ms)
+      : console::output_is_terminal() ? autoplay_pause_at_terminal
+                                      : std::chrono::milliseconds(0);
+  for (;;) {
+    one_player::start_screen();
+    state.draw_board();
+    if (!state.message.empty()) {
+      std::cout << state.message << '\n';
+      state.message.clear();
+    }
+    std::cout << (console::input_is_terminal() ? say::autoplay_at_terminal : say::autoplay) << '\n';
+    if (stop_asked(pause)) {
+      return 0;
+    }
+    const engine::decision d = searcher.decide(state.game.board, depth);
+    if (d.result != engine::outcome::move) {
+      // A game is over before the engine finds no move; only a tile beyond its reach gets here.
+      std::cout << explain(d) << '\n';
+      return 0;
+    }
+    move_and_spawn(state.game, *find_square_move(engine::key_of(d.best)));
+    state.message = say::played(d.best);
+    if (state.over()) {
+      one_player::show_the_end(state, settings);
+      return 0;
+    }
+  }
+}
+
 }  // namespace
 
 const program_description solo_program = {
-    "quon", "One player slides numbered tiles on a 4x4 board; equal tiles merge.", keys};
+    "quon", "One player slides numbered tiles on a 4x4 board; equal tiles merge.", keys, true};
 
-int play_solo(const one_player::settings& settings) {
+int play_solo(const command_line& options, const one_player::settings& settings) {
+  if (options.autoplay) {
+    return autoplay(options, settings);
+  }
   solo_state state;
   if (one_player::play(state, settings) == one_player::ending::game_over) {
     offer_to_record(state.game.score);

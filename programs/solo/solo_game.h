@@ -12,8 +12,9 @@ namespace quon {
 extern const program_description solo_program;
 
 // Plays one game on standard input and output, from the saved game's offer to game over, x or
-// the end of input. std::rand must be seeded. Returns the exit status.
-int play_solo(const one_player::settings& settings = {});
+// the end of input; with options.autoplay the computer plays it, touching no saved game.
+// std::rand must be seeded. Returns the exit status.
+int play_solo(const command_line& options = {}, const one_player::settings& settings = {});
 
 }  // namespace quon
 

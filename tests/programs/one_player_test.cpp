@@ -27,6 +27,8 @@ struct one_player_program {
   std::string move;        // a key that changes the first board under that seed
   std::string moved;       // what the board shows after it
   std::string screen_end;  // how every screen ends at a terminal
+  // Command lines refused by this program only, beyond those every one refuses.
+  std::vector<std::vector<std::string>> also_refused;
 };
 
 // Names the test cases after the programs.
@@ -35,12 +37,18 @@ void PrintTo(const one_player_program& program, std::ostream* out) { *out << pro
 const one_player_program programs[] = {
     {"quon",
      QUON_PATH,
-     {"w", "a", "s", "d", "u", "b", "m", "v", "h", "x"},
+     {"w", "a", "s", "d", "u", "b", "m", "v", "h", "?", "x"},
      "x",
      "7",
      "a",
      "Score: 4",
-     "x quit\r\n"},
+     "x quit\r\n",
+     {{"--autoplay", "--depth", "0"},
+      {"--autoplay", "--depth", "9"},
+      {"--autoplay", "--depth"},
+      {"--autoplay", "--delay", "60001"},
+      {"--autoplay", "--delay", "-1"},
+      {"--autoplay=yes"}}},
     {"quon_hex",
      QUON_HEX_PATH,
      {"a", "d", "w", "e", "z", "x", "u", "v", "q"},
@@ -48,7 +56,8 @@ const one_player_program programs[] = {
      "116",
      "a",
      "Score=4",
-     "z   x\r\n"},
+     "z   x\r\n",
+     {{"--autoplay"}}},
 };
 
 class OnePlayer : public ::testing::TestWithParam<one_player_program> {
@@ -68,7 +77,7 @@ TEST_P(OnePlayer, HelpAndVersion) {
   scoped_temp_dir dir;
   const run_result help = play("", dir, {"--help"});
   expect_exit_0(help);
-  EXPECT_TRUE(help.output.starts_with("Usage: " + program.name + " [--seed N]\n"));
+  EXPECT_TRUE(help.output.starts_with("Usage: " + program.name + " [--seed N]"));
   for (const std::string& key : program.keys) {
     EXPECT_NE(help.output.find("\n  " + key + "  "), std::string::npos) << key;
   }
@@ -80,7 +89,7 @@ TEST_P(OnePlayer, HelpAndVersion) {
 }
 
 TEST_P(OnePlayer, RefusesWhatItDoesNotKnowWithoutStartingAGame) {
-  const std::vector<std::vector<std::string>> refused = {
+  std::vector<std::vector<std::string>> refused = {
       {"--seed"},
       {"--seed", "-1"},
       {"--seed", "+1"},
@@ -96,6 +105,10 @@ TEST_P(OnePlayer, RefusesWhatItDoesNotKnowWithoutStartingAGame) {
       {"--seed", "1", "2"},
       {"--help=yes"},
   };
+  // --depth and --delay are autoplay's (unknown where there is none).
+  refused.push_back({"--depth", "3"});
+  refused.push_back({"--delay", "10"});
+  refused.insert(refused.end(), program.also_refused.begin(), program.also_refused.end());
   scoped_temp_dir dir;
   for (const auto& arguments : refused) {
     const run_result result = play(program.quit, dir, arguments);

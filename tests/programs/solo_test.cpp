@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -16,7 +17,6 @@ namespace {
 using quon::testing::count;
 using quon::testing::expect_exit_0;
 using quon::testing::program_at_terminal;
-using quon::testing::pty_options;
 using quon::testing::pty_session;
 using quon::testing::read_file;
 using quon::testing::run_options;
@@ -25,18 +25,20 @@ using quon::testing::scoped_temp_dir;
 using quon::testing::write_file;
 
 constexpr const char* keys_line =
-    "Keys: w a s d or arrows move, u undo, b bomb, m magic, v save, h record score, x quit\n";
+    "Keys: w a s d or arrows move, u undo, b bomb, m magic, v save, h record score, ? hint, "
+    "x quit\n";
 constexpr const char* resume_question = "Resume the saved game? (y/n) ";
 constexpr const char* clear_screen = "\x1b[H\x1b[2J";
 // What a terminal shows at the end of the keys line (it writes line ends as \r\n).
 constexpr const char* keys_line_end = "x quit\r\n";
 
 // Under seed 7 the game starts with 2s at the top in columns 2 and 4. The script: a merge, the
-// same move again (changes nothing), an unknown key, a move down, the right arrow, two undos, a
-// bomb refused off the board and on an empty cell, a bomb, magic refused twice (not a power of
-// two; above the largest tile), a magic, magic again with none left, a merging move, save,
-// recording the score as "ann", one more undo and x.
-const std::string golden_keys = "aaqs\x1b[Cuub9 9\nb3 3\nb2 1\nm3 1 2\nm8 1 2\nm4 1 2\nmavhann\nux";
+// same move again (changes nothing), a hint, an unknown key, a move down, the right arrow, two
+// undos, a bomb refused off the board and on an empty cell, a bomb, magic refused twice (not a
+// power of two; above the largest tile), a magic, magic again with none left, a merging move,
+// save, recording the score as "ann", one more undo and x.
+const std::string golden_keys =
+    "aa?qs\x1b[Cuub9 9\nb3 3\nb2 1\nm3 1 2\nm8 1 2\nm4 1 2\nmavhann\nux";
 
 run_result play(const std::string& input, const scoped_temp_dir& dir,
                 std::vector<std::string> arguments = {"--seed", "7"}) {
@@ -68,6 +70,26 @@ TEST(SoloPiped, ScriptedGameMatchesItsTranscriptAndReplaysIdentically) {
 
   scoped_temp_dir again;
   EXPECT_EQ(play(golden_keys, again).output, first.output);
+}
+
+// A scripted game's hint looks a fixed depth ahead, so it replays like everything else; it is the
+// move the engine plays from that board, and it changes nothing.
+TEST(SoloPiped, AHintNamesAMoveAndChangesNothing) {
+  scoped_temp_dir dir;
+  const std::string hinted = play("a?", dir).output;
+  const std::size_t hint_at = hinted.find("Hint: ");
+  ASSERT_NE(hint_at, std::string::npos);
+  const std::string hint = hinted.substr(hint_at, hinted.find('\n', hint_at) - hint_at);
+  EXPECT_EQ(last_board(hinted), last_board(play("a", dir).output));
+  // "Hint: up (w)." names one of the four moves, and it changes the board.
+  const std::string moves[] = {"left (a)", "right (d)", "up (w)", "down (s)"};
+  const std::string* named = std::find_if(std::begin(moves), std::end(moves), [&](const auto& m) {
+    return hint == "Hint: " + m + ".";
+  });
+  ASSERT_NE(named, std::end(moves)) << hint;
+  const std::string key = named->substr(named->size() - 2, 1);
+  EXPECT_EQ(play("a?" + key, dir).output.find("Invalid move!"), std::string::npos) << hint;
+  EXPECT_EQ(play("a?" + key, dir).output, play("a?" + key, dir).output);
 }
 
 TEST(SoloPiped, XAndTheEndOfInputEndAtOnce) {
@@ -208,6 +230,55 @@ TEST(SoloSavedGame, GameOverEndsTheGameRecordsTheScoreAndBlanksTheSavedGame) {
 
 // ---------------------------------------------------------------------------------------------
 // At a real terminal.
+
+// ---------------------------------------------------------------------------------------------
+// The computer playing.
+
+// Shallow, so that a whole game takes moments even under the sanitizers.
+const std::vector<std::string> autoplay_arguments = {"--autoplay", "--seed", "3", "--depth", "2"};
+
+TEST(SoloAutoplay, PlaysAWholeGameThroughAPipeTheSameEveryTime) {
+  scoped_temp_dir dir;
+  const std::string stored = saved_file({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24);
+  write_file(dir.path() / "SAVED_GAME.txt", stored);
+  // Keys in the input are not read: a script cannot stop it, nor answer a question.
+  const run_result first = play("xxxx", dir, autoplay_arguments);
+  expect_exit_0(first);
+  EXPECT_TRUE(first.output.starts_with("\n\n     *****Welcome to Quon*****")) << first.output;
+  EXPECT_EQ(first.output.find(resume_question), std::string::npos);
+  EXPECT_GT(count(first.output, "Played "), 100U);
+  EXPECT_EQ(count(first.output, "Played "), count(first.output, "Autoplay.\n") - 1);
+  const std::size_t end = first.output.rfind("Bombs left: 5\n\nGame over\nFinal score: ");
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_TRUE(first.output.ends_with("\n"));
+  EXPECT_EQ(first.output.find("Record your score"), std::string::npos);
+  EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), stored);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / " highscores.txt "));
+
+  scoped_temp_dir again;
+  EXPECT_EQ(play("", again, autoplay_arguments).output, first.output);
+}
+
+TEST(SoloAutoplay, AtATerminalXStopsItAndTheTerminalIsRestored) {
+  program_at_terminal game(QUON_PATH, {"--autoplay", "--seed", "3", "--delay", "100"});
+  pty_session& session = game.session;
+  ASSERT_TRUE(session.wait_for("Played "));
+  ASSERT_TRUE(session.wait_for("Autoplay: press x to stop.\r\n", std::chrono::seconds(10),
+                               session.output().find("Played ")));
+  session.send("x");
+  game.expect_exit_0(session.wait_exit());
+  EXPECT_EQ(session.output().find("Game over"), std::string::npos);
+}
+
+TEST(SoloAutoplay, AtATerminalAHintComesAtOnce) {
+  program_at_terminal game(QUON_PATH, {"--seed", "7"});
+  pty_session& session = game.session;
+  ASSERT_TRUE(session.wait_for(keys_line_end));
+  session.send("?");
+  ASSERT_TRUE(session.wait_for("Hint: "));
+  session.send("x");
+  game.expect_exit_0(session.wait_exit());
+}
 
 TEST(SoloAtTerminal, KeysActAtOnceUnechoedAndTheBoardIsRedrawnInPlace) {
   program_at_terminal game(QUON_PATH, {"--seed", "7"}, true);
