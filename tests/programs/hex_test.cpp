@@ -16,7 +16,6 @@ namespace {
 using quon::testing::count;
 using quon::testing::expect_exit_0;
 using quon::testing::program_at_terminal;
-using quon::testing::pty_options;
 using quon::testing::pty_session;
 using quon::testing::read_file;
 using quon::testing::run_options;
