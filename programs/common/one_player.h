@@ -119,8 +119,10 @@ std::string_view save_checked(Game& game) {
   return game.read_saved_game(stored) && game.is_current(stored) ? say::saved : say::not_saved;
 }
 
+// The turn's screen: the board, its status, the answer to the last action, and the keys line
+// (the game's own unless another is given).
 template <one_player_game Game>
-void show(Game& game) {
+void show(Game& game, std::string_view keys = Game::keys) {
   start_screen();
   game.draw_board();
   game.draw_status();
@@ -128,7 +130,7 @@ void show(Game& game) {
     std::cout << game.message << '\n';
     game.message.clear();
   }
-  std::cout << Game::keys << '\n';
+  std::cout << keys << '\n';
 }
 
 // The offer of the saved game, when there is one. False when the input ended at the question.

@@ -132,7 +132,7 @@ key_event terminal_byte(clock::time_point deadline, bool after_escape) {
 template <class Read>
 auto read_in_single_key_mode(Read read) {
   termios as_found{};
-  if (isatty(STDIN_FILENO) != 1 || tcgetattr(STDIN_FILENO, &as_found) != 0) {
+  if (!input_is_terminal() || tcgetattr(STDIN_FILENO, &as_found) != 0) {
     std::cout.flush();
     return read(stream_byte);
   }

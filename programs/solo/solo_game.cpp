@@ -392,7 +392,11 @@ outcome solo_state::act_on(const console::key_press& key) { return play_key(*thi
 bool stop_asked(std::chrono::milliseconds pause) {
   const auto deadline = console::clock::now() + pause;
   if (!console::input_is_terminal()) {
-    std::cout.flush();
+    // Someone watches only a terminal, or a pipe fed at a chosen pace; otherwise the boards go
+    // out in whole buffers.
+    if (pause.count() > 0 || console::output_is_terminal()) {
+      std::cout.flush();
+    }
     std::this_thread::sleep_for(pause);
     return false;
   }
@@ -419,13 +423,8 @@ int autoplay(const command_line& options, const one_player::settings& settings) 
       : console::output_is_terminal() ? autoplay_pause_at_terminal
                                       : std::chrono::milliseconds(0);
   for (;;) {
-    one_player::start_screen();
-    state.draw_board();
-    if (!state.message.empty()) {
-      std::cout << state.message << '\n';
-      state.message.clear();
-    }
-    std::cout << (console::input_is_terminal() ? say::autoplay_at_terminal : say::autoplay) << '\n';
+    one_player::show(state,
+                     console::input_is_terminal() ? say::autoplay_at_terminal : say::autoplay);
     if (stop_asked(pause)) {
       return 0;
     }
