@@ -16,6 +16,7 @@
 #include "fuzz/library_moves.h"
 #include "fuzz/reference_rules.h"
 #include "programs/common/hex_game.h"
+#include "programs/common/square_game.h"
 #include "rules/tile_rules.h"
 
 namespace {
@@ -46,90 +47,93 @@ void require_tiles_of_play(const square& s) {
   }
 }
 
-// The square game's bookkeeping: free cells, their list and count as reset leaves them.
-struct square_game {
-  square board{};
-  int free_count = 0;
-  bool mask[4][4] = {};
-  int free_cells[16][2] = {};
-  int score = 0;
+// The square board as a value, for the snapshots the checks compare.
+square cells_of(const tile_rules::board& b) {
+  square s{};
+  std::memcpy(s.cells, b, sizeof s.cells);
+  return s;
+}
 
-  void reset_and_check() {
-    tile_rules::reset(&free_count, mask, board.cells, free_cells);
-    int expected = 0;
-    for (int row = 0; row < 4; ++row) {
-      for (int column = 0; column < 4; ++column) {
-        const bool empty = board.cells[row][column] == 0;
-        require(mask[row][column] == !empty, "reset: mask does not match the board");
-        if (empty) {
-          require(free_cells[expected][0] == row && free_cells[expected][1] == column,
-                  "reset: free list out of row-major order");
-          ++expected;
-        }
+// reset on the programs' square game state, checked: the free cells, their list and count match
+// the board.
+void reset_and_check(quon::square_game& game) {
+  tile_rules::reset(&game.free_count, game.mask, game.board, game.free_cells);
+  int expected = 0;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const bool empty = game.board[row][column] == 0;
+      require(game.mask[row][column] == !empty, "reset: mask does not match the board");
+      if (empty) {
+        require(game.free_cells[expected][0] == row && game.free_cells[expected][1] == column,
+                "reset: free list out of row-major order");
+        ++expected;
       }
     }
-    require(free_count == expected, "reset: wrong free-cell count");
-    for (int k = expected; k < 16; ++k) {
-      require(free_cells[k][0] == -1 && free_cells[k][1] == -1, "reset: unused pair not (-1, -1)");
-    }
   }
+  require(game.free_count == expected, "reset: wrong free-cell count");
+  for (int k = expected; k < 16; ++k) {
+    require(game.free_cells[k][0] == -1 && game.free_cells[k][1] == -1,
+            "reset: unused pair not (-1, -1)");
+  }
+}
 
-  // generate_tile on the current list: exactly one empty cell becomes a 2 or a 4.
-  void spawn_and_check() {
-    const square before = board;
-    tile_rules::generate_tile(free_count, mask, board.cells, free_cells);
-    int changed = 0;
-    for (int row = 0; row < 4; ++row) {
-      for (int column = 0; column < 4; ++column) {
-        if (board.cells[row][column] != before.cells[row][column]) {
-          ++changed;
-          require(before.cells[row][column] == 0, "spawn on a cell that held a tile");
-          require(board.cells[row][column] == 2 || board.cells[row][column] == 4,
-                  "spawned a tile other than 2 or 4");
-          require(mask[row][column], "spawned cell not marked in the mask");
-        }
+// generate_tile on the current list: exactly one empty cell becomes a 2 or a 4.
+void spawn_and_check(quon::square_game& game) {
+  const square before = cells_of(game.board);
+  tile_rules::generate_tile(game.free_count, game.mask, game.board, game.free_cells);
+  int changed = 0;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      if (game.board[row][column] != before.cells[row][column]) {
+        ++changed;
+        require(before.cells[row][column] == 0, "spawn on a cell that held a tile");
+        require(game.board[row][column] == 2 || game.board[row][column] == 4,
+                "spawned a tile other than 2 or 4");
+        require(game.mask[row][column], "spawned cell not marked in the mask");
       }
     }
-    require(changed == 1, "a spawn must fill exactly one cell");
   }
+  require(changed == 1, "a spawn must fill exactly one cell");
+}
 
-  void start() {
-    board = {};
-    score = 0;
-    reset_and_check();
-    spawn_and_check();
-    reset_and_check();
-    spawn_and_check();
+// An empty board and score, then one checked spawn: as many spawns as the game starts with.
+void start_with_tiles(quon::square_game& game, int tiles) {
+  game = quon::square_game{};
+  for (int k = 0; k < tiles; ++k) {
+    reset_and_check(game);
+    spawn_and_check(game);
   }
-};
+  reset_and_check(game);
+}
 
 using quon::fuzz::square_moves;
 
 // quon_duel's move sequence on one player's board, checked against the reference at each step.
 void play_square(quon::fuzz::fuzz_input keys) {
-  square_game game;
-  game.start();
+  quon::square_game game;
+  start_with_tiles(game, 2);
   std::uint32_t merged_total = 0;
   while (!keys.empty()) {
     const int direction = keys.byte() % 4;
-    square previous = game.board;
-    square expected = game.board;
+    square previous = cells_of(game.board);
+    square expected = previous;
     merged_total += quon::fuzz::move_square(expected.cells, direction);
 
-    square_moves[direction].slide(game.board.cells);
-    square_moves[direction].merge(game.board.cells, game.score);
-    require(same(game.board, expected), "square move differs from the reference");
+    square_moves[direction].slide(game.board);
+    square_moves[direction].merge(game.board, game.score);
+    require(same(cells_of(game.board), expected), "square move differs from the reference");
     require(game.score == static_cast<int>(merged_total), "score is not the sum of merged tiles");
-    require(tile_sum(game.board) == tile_sum(previous), "a move changed the sum of the tiles");
+    require(tile_sum(cells_of(game.board)) == tile_sum(previous),
+            "a move changed the sum of the tiles");
 
-    game.reset_and_check();
-    if (tile_rules::check_array(game.board.cells, previous.cells)) {
+    reset_and_check(game);
+    if (tile_rules::check_array(game.board, previous.cells)) {
       require(game.free_count > 0, "a move that changed the board left no empty cell");
-      game.spawn_and_check();
+      spawn_and_check(game);
     } else {
-      require(same(game.board, previous), "check_array missed a change");
+      require(same(cells_of(game.board), previous), "check_array missed a change");
     }
-    require_tiles_of_play(game.board);
+    require_tiles_of_play(cells_of(game.board));
   }
 }
 
@@ -140,37 +144,34 @@ constexpr void (*quad_moves[4])(int (*)[4], int&) = {tile_rules::left_move, tile
 // as last shown, spawn or not, and ask game_over_4d after every key; at game over a new game
 // starts with the keys that are left.
 void play_quad(quon::fuzz::fuzz_input keys) {
-  square_game game;
-  game.board = {};
-  game.reset_and_check();
-  game.spawn_and_check();
-  game.reset_and_check();
-  square previous = game.board;
+  quon::square_game game;
+  start_with_tiles(game, 1);
+  square previous = cells_of(game.board);
   std::uint32_t merged_total = 0;
   while (!keys.empty()) {
     const int direction = keys.byte() % 4;
-    square expected = game.board;
+    square expected = cells_of(game.board);
     merged_total += quon::fuzz::move_quad(expected.cells, direction);
 
-    quad_moves[direction](game.board.cells, game.score);
-    require(same(game.board, expected), "quadrant move differs from the reference");
+    quad_moves[direction](game.board, game.score);
+    require(same(cells_of(game.board), expected), "quadrant move differs from the reference");
     require(game.score == static_cast<int>(merged_total),
             "quadrant score is not the sum of merged tiles");
-    require(tile_sum(game.board) == tile_sum(previous),
+    require(tile_sum(cells_of(game.board)) == tile_sum(previous),
             "a quadrant move changed the sum of the tiles");
 
-    game.reset_and_check();
-    if (tile_rules::check_array(game.board.cells, previous.cells)) {
+    reset_and_check(game);
+    if (tile_rules::check_array(game.board, previous.cells)) {
       require(game.free_count > 0, "a quadrant move that changed the board left no empty cell");
-      game.spawn_and_check();
+      spawn_and_check(game);
     }
-    require_tiles_of_play(game.board);
-    previous = game.board;
+    require_tiles_of_play(cells_of(game.board));
+    previous = cells_of(game.board);
 
-    const square shown = game.board;
+    const square shown = previous;
     const int score_shown = game.score;
-    const bool over = tile_rules::game_over_4d(game.board.cells, previous.cells, game.score);
-    require(same(game.board, shown) && same(previous, shown) && game.score == score_shown,
+    const bool over = tile_rules::game_over_4d(game.board, previous.cells, game.score);
+    require(same(cells_of(game.board), shown) && same(previous, shown) && game.score == score_shown,
             "game_over_4d changed the board, its copy or the score");
     bool some_move_changes = false;
     for (int trial = 0; trial < 4; ++trial) {
@@ -180,11 +181,8 @@ void play_quad(quon::fuzz::fuzz_input keys) {
     }
     require(over == !some_move_changes, "game_over_4d is not 'no move changes the board'");
     if (over) {
-      game = square_game{};
-      game.reset_and_check();
-      game.spawn_and_check();
-      game.reset_and_check();
-      previous = game.board;
+      start_with_tiles(game, 1);
+      previous = cells_of(game.board);
       merged_total = 0;
     }
   }
