@@ -40,7 +40,7 @@ std::string shown_name(std::string_view name) {
       shown += name[at++];
       continue;
     }
-    const std::size_t length = byte >= 0xf0 && byte <= 0xf4 ? 4
+    const std::size_t length = byte >= 0xf0 && byte <= 0xf4   ? 4
                                : byte >= 0xe0 && byte <= 0xef ? 3
                                : byte >= 0xc2 && byte <= 0xdf ? 2
                                                               : 0;
@@ -210,8 +210,7 @@ high_score_table read_high_scores(const char* log, std::size_t keep, std::option
   return builder.finish();
 }
 
-int print_high_scores(std::ostream& out, std::ostream& errors, const char* log,
-                      std::size_t count) {
+int print_high_scores(std::ostream& out, std::ostream& errors, const char* log, std::size_t count) {
   const high_score_table table = read_high_scores(log, count);
   if (!table.opened) {
     errors << "Cannot read the high-score log \"" << log << "\": " << table.reason << '\n';
@@ -231,8 +230,9 @@ int print_high_scores(std::ostream& out, std::ostream& errors, const char* log,
     out << "Rank  " << padded("Name", name_width, false) << "        Score\n";
     std::size_t rank = 0;
     for (const score_record_line& entry : table.best) {
-      out << padded(std::to_string(++rank), 4, true) << "  " << padded(entry.name, name_width, false)
-          << "  " << padded(std::to_string(entry.score), 11, true) << '\n';
+      out << padded(std::to_string(++rank), 4, true) << "  "
+          << padded(entry.name, name_width, false) << "  "
+          << padded(std::to_string(entry.score), 11, true) << '\n';
     }
   }
   if (table.skipped > 0) {

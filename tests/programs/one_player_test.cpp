@@ -48,7 +48,11 @@ const one_player_program programs[] = {
       {"--autoplay", "--depth"},
       {"--autoplay", "--delay", "60001"},
       {"--autoplay", "--delay", "-1"},
-      {"--autoplay=yes"}}},
+      {"--autoplay=yes"},
+      {"--scores=0"},
+      {"--scores=1000001"},
+      {"--scores=ten"},
+      {"--scores", "--seed", "1"}}},
     {"quon_hex",
      QUON_HEX_PATH,
      {"a", "d", "w", "e", "z", "x", "u", "v", "q"},
@@ -57,7 +61,7 @@ const one_player_program programs[] = {
      "a",
      "Score        4",
      "Ctrl-L redraw\x1b[K\r\n\x1b[J",
-     {{"--autoplay"}}},
+     {{"--autoplay"}, {"--scores"}}},
 };
 
 class OnePlayer : public ::testing::TestWithParam<one_player_program> {
@@ -104,6 +108,8 @@ TEST_P(OnePlayer, RefusesWhatItDoesNotKnowWithoutStartingAGame) {
       {"stray"},
       {"--seed", "1", "2"},
       {"--help=yes"},
+      {"--color=sometimes"},
+      {"--color="},
   };
   // --depth and --delay are autoplay's (unknown where there is none).
   refused.push_back({"--depth", "3"});

@@ -33,20 +33,21 @@ printed print(std::size_t count) {
 TEST(HighScoreTable, HostileLinesAreSkippedAndCountedNeverRanked) {
   scoped_temp_dir dir;
   const std::string hostile_name(10000, 'z');
-  write_file(log_name, "Ann 120\n"
-                       "Bob Smith 4000\n"  // a name with a blank in it
-                       " 36\n"             // an empty name
-                       + hostile_name + " 999999\n" +
-                       "Carl 99999999999\n"  // more than an int holds
-                       "Dora\n"              // no score
-                       "Eve 12x\n"
-                       "Fay +5\n"
-                       "\n"
-                       "Gus\x1b[2J\x07\x01 500\n"  // bytes a terminal would act on
-                       "Hal\xff\xc3 250\r\n"        // broken UTF-8, an editor's line end
-                       "Ida -7\n"
-                       "Jo\xc3\xa9 4000\n"  // after Bob: equal scores keep the log's order
-                       "Kim 64");           // no final line end
+  write_file(log_name,
+             "Ann 120\n"
+             "Bob Smith 4000\n"  // a name with a blank in it
+             " 36\n"             // an empty name
+                 + hostile_name + " 999999\n" +
+                 "Carl 99999999999\n"  // more than an int holds
+                 "Dora\n"              // no score
+                 "Eve 12x\n"
+                 "Fay +5\n"
+                 "\n"
+                 "Gus\x1b[2J\x07\x01 500\n"  // bytes a terminal would act on
+                 "Hal\xff\xc3 250\r\n"       // broken UTF-8, an editor's line end
+                 "Ida -7\n"
+                 "Jo\xc3\xa9 4000\n"  // after Bob: equal scores keep the log's order
+                 "Kim 64");           // no final line end
   const printed table = print(10);
   EXPECT_EQ(table.status, 0);
   EXPECT_EQ(table.errors, "");
