@@ -72,7 +72,7 @@ bool play_engine_move(solo_state& state, int depth) {
     return false;
   }
   const int score_before = state.game.score;
-  move_and_spawn(state.game, *find_square_move(word_of(d.best).key));
+  move_and_spawn(state.game, *find_key(square_moves, word_of(d.best).key));
   state.last_gain = state.game.score - score_before;
   state.message = say::played(move_of(d.best));
   return true;

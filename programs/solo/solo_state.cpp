@@ -88,7 +88,7 @@ one_player::screen_view solo_state::view() {
 
 outcome solo_state::act_on(const console::key_press& key) {
   const int code = key_code(key);
-  if (const square_move* chosen = find_square_move(code)) {
+  if (const square_move* chosen = find_key(square_moves, code)) {
     return move(*this, *chosen);
   }
   last_gain = 0;

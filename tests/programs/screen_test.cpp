@@ -1,5 +1,7 @@
 // The drawn screen of quon and quon_hex at a real pseudo-terminal of 80x24, quon --scores on the
 // high-score log, and a record that fails while another game appends to the log.
+#include "programs/console/screen.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -12,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "programs/console/screen.h"
 #include "tests/support/program_checks.h"
 #include "tests/support/score_log.h"
 
@@ -92,7 +93,7 @@ TEST(ScreenAtTerminal, ColouredFittedRedrawnOnResizeAndCtrlLAndTheTerminalRestor
     const std::vector<std::string> first = last_screen(session.output());
     expect_fits(first, 80, 24);
     EXPECT_NE(session.output().find("\x1b[48;5;"), std::string::npos);  // 256 colours
-    EXPECT_NE(session.output().find("┴"), std::string::npos);            // box drawing
+    EXPECT_NE(session.output().find("┴"), std::string::npos);           // box drawing
     for (const std::string& line : first) {
       EXPECT_EQ(line.find("│   0   │"), std::string::npos) << "an empty cell reads 0";
     }
@@ -158,9 +159,8 @@ TEST(ScreenAtTerminal, GameOverKeepsTheBoardAndSaysTheNewBestAndItsRank) {
   const std::vector<std::string> end = last_screen(session.output());
   expect_fits(end, 80, 24);
   const auto shows = [&end](const std::string& text) {
-    return std::ranges::any_of(end, [&text](const std::string& line) {
-      return line.find(text) != std::string::npos;
-    });
+    return std::ranges::any_of(
+        end, [&text](const std::string& line) { return line.find(text) != std::string::npos; });
   };
   EXPECT_TRUE(shows("Game over. Final score: 100."));
   EXPECT_TRUE(shows("New best score!"));
