@@ -74,8 +74,9 @@ std::optional<score_record_line> parse_record(std::string_view line) {
   if (line.ends_with('\r')) {
     line.remove_suffix(1);
   }
+  // A line without a blank (npos) has no score, and is past the longest name too.
   const std::size_t blank = line.rfind(' ');
-  if (blank == std::string_view::npos || blank > longest_record_name) {
+  if (blank > longest_record_name) {
     return std::nullopt;
   }
   const std::string_view number = line.substr(blank + 1);

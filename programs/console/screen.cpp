@@ -70,7 +70,7 @@ int lightness_256(int colour) {
 // game can hold one) takes the step of the power below it.
 std::size_t step_of(int value) {
   const auto magnitude = static_cast<unsigned>(value < 0 ? -(value + 1) : value);
-  const int width = std::bit_width(magnitude);
+  const auto width = static_cast<int>(std::bit_width(magnitude));
   return static_cast<std::size_t>(std::clamp(width - 2, 0, palette_steps - 1));
 }
 
@@ -365,7 +365,7 @@ std::string draw_screen(const board_shape& shape, std::span<const int> cells,
       if (beside) {
         // The status block starts on the board's second line, level with the first cells.
         for (int k = 0; k < status_count && k + 1 < static_cast<int>(lines.size()); ++k) {
-          screen_line& line = lines[static_cast<std::size_t>(k + 1)];
+          screen_line& line = lines[static_cast<std::size_t>(k) + 1];
           line.pad_to(board.width() + gap_beside_board);
           line.add_plain(text.status[static_cast<std::size_t>(k)]);
         }
