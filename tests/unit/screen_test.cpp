@@ -17,7 +17,6 @@ using quon::console::colour_environment;
 using quon::console::colour_flag;
 using quon::console::colour_mode;
 using quon::console::screen_style;
-using quon::console::screen_text;
 
 struct colour_case {
   colour_flag flag;
@@ -27,6 +26,8 @@ struct colour_case {
   bool terminal;
   colour_mode expected;
 };
+
+const char* shown(const char* variable) { return variable != nullptr ? variable : "-"; }
 
 TEST(ColourDecision, FollowsTheFlagThenTheEnvironmentThenTheTerminal) {
   using enum colour_flag;
@@ -51,9 +52,8 @@ TEST(ColourDecision, FollowsTheFlagThenTheEnvironmentThenTheTerminal) {
   for (const colour_case& c : cases) {
     const colour_environment environment{c.no_color, c.term, c.colorterm};
     EXPECT_EQ(quon::console::decide_colour(c.flag, environment, c.terminal), c.expected)
-        << "flag " << static_cast<int>(c.flag) << " NO_COLOR " << (c.no_color ? c.no_color : "-")
-        << " TERM " << (c.term ? c.term : "-") << " COLORTERM " << (c.colorterm ? c.colorterm : "-")
-        << " terminal " << c.terminal;
+        << "flag " << static_cast<int>(c.flag) << " NO_COLOR " << shown(c.no_color) << " TERM "
+        << shown(c.term) << " COLORTERM " << shown(c.colorterm) << " terminal " << c.terminal;
   }
 }
 
