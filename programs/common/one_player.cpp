@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace quon::one_player {
 namespace {
@@ -56,10 +59,6 @@ void start_screen() {
     console::clear_screen();
   }
 }
-
-}  // namespace quon::one_player
-
-namespace quon::one_player {
 
 void choose_screen(console::colour_flag flag) {
   screen.at_terminal = console::output_is_terminal();
