@@ -1,4 +1,4 @@
-// The high-score log: one "name score" line appended per call, never read back.
+// The high-score log: one "name score" line appended per call.
 //
 // Built twice: into the library form (asks for the name itself, logs to " highscores.txt ") and,
 // with TILE_RULES_QUADRANT_BUILD, into the quadrant build (the caller has read the name, logs to
@@ -16,8 +16,9 @@
 namespace tile_rules {
 namespace {
 
-// One record, "name score" and a line end, handed to the log in one piece.
-void log_record(const char* file_name, const char* name, int score) {
+// One record, "name score" and a line end, handed to the log in one piece; true when it reached
+// the log whole.
+bool log_record(const char* file_name, const char* name, int score) {
   detail::file_text rest;
   rest.add(' ');
   rest.add(score);
@@ -28,17 +29,22 @@ void log_record(const char* file_name, const char* name, int score) {
   // limit) would report a lost record as kept.
   const bool saved = detail::append_record(file_name, parts, 2);
   std::cout << (saved ? "High Score saved\n" : "Could not create output file.\n");
+  return saved;
 }
 
 }  // namespace
 
 #if defined(TILE_RULES_QUADRANT_BUILD)
 
-void high_scores(const char* name, int& score) { log_record(" highscores4d.txt ", name, score); }
+bool record_high_score(const char* name, int& score) {
+  return log_record(" highscores4d.txt ", name, score);
+}
+
+void high_scores(const char* name, int& score) { record_high_score(name, score); }
 
 #else
 
-void detail::high_scores(char* name, std::size_t capacity, int& score) {
+bool detail::record_high_score(char* name, std::size_t capacity, int& score) {
   std::cout << "Type the name of the player\n";
   // Read straight into the caller's array, which never receives more than capacity - 1
   // characters and its NUL; going through a std::string would allocate for a long name.
@@ -51,7 +57,7 @@ void detail::high_scores(char* name, std::size_t capacity, int& score) {
     std::cin.clear();
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
-  log_record(" highscores.txt ", name, score);
+  return log_record(" highscores.txt ", name, score);
 }
 
 #endif

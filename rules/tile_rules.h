@@ -174,18 +174,32 @@ void deleteh(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score);
 // Appends "name score" to " highscores4d.txt " and writes "High Score saved"; when the log cannot
 // be opened writes "Could not create output file." instead and the game goes on.
 void high_scores(const char* name, int& score);
+// The same, and says whether the record reached the log whole: false when nothing of it is left
+// there (no log, a full disk, a file-size limit), whatever other processes append meanwhile.
+bool record_high_score(const char* name, int& score);
 #else
 namespace detail {
-void high_scores(char* name, std::size_t capacity, int& score);
+bool record_high_score(char* name, std::size_t capacity, int& score);
 }  // namespace detail
 
 // Asks for the player's name, reads one line into name (cut to fit, never past the array, the
 // rest of the line dropped), appends "name score" to " highscores.txt " and writes
 // "High Score saved"; "Could not create output file." when the log cannot be opened.
 template <std::size_t N>
-void high_scores(char (&name)[N], int& score) {
+void high_scores(char (&name)[N], int& score);
+
+// The same dialogue, and says whether the record reached the log whole: false when nothing of
+// it is left there (no log, a full disk, a file-size limit), whatever other processes append
+// meanwhile.
+template <std::size_t N>
+bool record_high_score(char (&name)[N], int& score) {
   static_assert(N > 0, "the name needs room for its terminating NUL");
-  detail::high_scores(name, N, score);
+  return detail::record_high_score(name, N, score);
+}
+
+template <std::size_t N>
+void high_scores(char (&name)[N], int& score) {
+  record_high_score(name, score);
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace quon {
 namespace {
@@ -21,21 +22,49 @@ enum option_id : int {
   autoplay_option,
   depth_option,
   delay_option,
+  colour_option,
+  scores_option,
 };
 
-constexpr option long_options[] = {
-    {"seed", required_argument, nullptr, seed_option},
-    {"help", no_argument, nullptr, help_option},
-    {"version", no_argument, nullptr, version_option},
-    {"autoplay", no_argument, nullptr, autoplay_option},
-    {"depth", required_argument, nullptr, depth_option},
-    {"delay", required_argument, nullptr, delay_option},
-    {nullptr, 0, nullptr, 0},
-};
+constexpr option seed_long = {"seed", required_argument, nullptr, seed_option};
+constexpr option help_long = {"help", no_argument, nullptr, help_option};
+constexpr option version_long = {"version", no_argument, nullptr, version_option};
+constexpr option colour_long = {"color", optional_argument, nullptr, colour_option};
+constexpr option autoplay_long = {"autoplay", no_argument, nullptr, autoplay_option};
+constexpr option depth_long = {"depth", required_argument, nullptr, depth_option};
+constexpr option delay_long = {"delay", required_argument, nullptr, delay_option};
+constexpr option scores_long = {"scores", optional_argument, nullptr, scores_option};
+constexpr option end_of_options = {nullptr, 0, nullptr, 0};
 
-// The same table without the autoplay options, for programs that have none.
-constexpr option long_options_without_autoplay[] = {
-    long_options[0], long_options[1], long_options[2], {nullptr, 0, nullptr, 0}};
+// The options a program offers: the common ones, and autoplay's and --scores where it has them.
+std::vector<option> options_of(const program_description& program) {
+  std::vector<option> known = {seed_long, help_long, version_long, colour_long};
+  if (program.offers_autoplay) {
+    known.insert(known.end(), {autoplay_long, depth_long, delay_long});
+  }
+  if (program.offers_scores) {
+    known.push_back(scores_long);
+  }
+  known.push_back(end_of_options);
+  return known;
+}
+
+std::optional<console::colour_flag> parse_colour(const char* when) {
+  if (when == nullptr) {
+    return console::colour_flag::always;  // --color alone, as GNU programs read it
+  }
+  const std::string_view given = when;
+  if (given == "always" || given == "yes" || given == "force") {
+    return console::colour_flag::always;
+  }
+  if (given == "never" || given == "no" || given == "none") {
+    return console::colour_flag::never;
+  }
+  if (given == "auto" || given == "tty" || given == "if-tty") {
+    return console::colour_flag::automatic;
+  }
+  return std::nullopt;
+}
 
 // Decimal digits only: no sign, no space, nothing after them, and no more than largest.
 template <class Number>
@@ -53,12 +82,23 @@ std::optional<Number> parse_number(std::string_view text, Number smallest, Numbe
 }
 
 void write_help(const program_description& program) {
-  std::cout << "Usage: " << program.name << " [--seed N]"
-            << (program.offers_autoplay ? " [--autoplay [--depth N] [--delay MS]]" : "") << '\n'
-            << program.summary << "\n\n"
+  std::cout << "Usage: " << program.name << " [--seed N] [--color[=WHEN]]"
+            << (program.offers_autoplay ? " [--autoplay [--depth N] [--delay MS]]" : "") << '\n';
+  if (program.offers_scores) {
+    std::cout << "       " << program.name << " --scores[=N]\n";
+  }
+  std::cout << program.summary << "\n\n"
             << "Options:\n"
             << "  --seed N    spawn the tiles from seed N (0 to 4294967295) instead of the clock,\n"
-            << "              so that the same keys replay the same game\n";
+            << "              so that the same keys replay the same game\n"
+            << "  --color[=WHEN]\n"
+            << "              colour the tiles: auto (the default: at a terminal that shows\n"
+            << "              colour, unless NO_COLOR is set), always (--color alone) or never\n";
+  if (program.offers_scores) {
+    std::cout << "  --scores[=N]\n"
+              << "              print the best N scores of the log (default " << default_score_count
+              << ") and exit\n";
+  }
   if (program.offers_autoplay) {
     std::cout << "  --autoplay  let the computer play the whole game (x stops it at a terminal)\n"
               << "  --depth N   how many moves ahead autoplay looks, " << shallowest_depth << " to "
@@ -87,8 +127,8 @@ parsed_command_line parse_command_line(int argc, char* argv[], const program_des
   opterr = 0;  // our own one-line messages instead of getopt's
   // "+": stop at the first argument that is not an option, so that it is reported as stray;
   // ":": tell a missing value apart from an unknown option.
-  const option* known = program.offers_autoplay ? long_options : long_options_without_autoplay;
-  for (int id = 0; (id = getopt_long(argc, argv, "+:", known, nullptr)) != -1;) {
+  const std::vector<option> known = options_of(program);
+  for (int id = 0; (id = getopt_long(argc, argv, "+:", known.data(), nullptr)) != -1;) {
     const std::string given = optind > 0 && optind <= argc ? argv[optind - 1] : "";
     switch (id) {
       case seed_option:
@@ -118,6 +158,25 @@ parsed_command_line parse_command_line(int argc, char* argv[], const program_des
                                           std::string(optarg) + "'");
         }
         break;
+      case colour_option: {
+        const std::optional<console::colour_flag> flag = parse_colour(optarg);
+        if (!flag) {
+          return usage_error(
+              program, "--color takes auto, always or never, not '" + std::string(optarg) + "'");
+        }
+        parsed.options.colour = *flag;
+        break;
+      }
+      case scores_option:
+        parsed.options.scores = optarg == nullptr
+                                    ? std::optional<int>(default_score_count)
+                                    : parse_number<int>(optarg, 1, largest_score_count);
+        if (!parsed.options.scores) {
+          return usage_error(program, "--scores takes a whole number from 1 to " +
+                                          std::to_string(largest_score_count) + ", not '" +
+                                          std::string(optarg) + "'");
+        }
+        break;
       case help_option:
         write_help(program);
         return {false, 0, {}};
@@ -141,6 +200,9 @@ parsed_command_line parse_command_line(int argc, char* argv[], const program_des
   }
   if ((parsed.options.depth || parsed.options.delay_ms) && !parsed.options.autoplay) {
     return usage_error(program, "--depth and --delay go with --autoplay");
+  }
+  if (parsed.options.scores && (parsed.options.autoplay || parsed.options.seed)) {
+    return usage_error(program, "--scores plays no game: it takes no --seed or --autoplay");
   }
   return parsed;
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 
+#include "programs/console/screen.h"
+
 namespace quon {
 
 // One line of a program's key list, in --help and wherever else the keys are shown.
@@ -20,18 +22,23 @@ struct program_description {
   const char* summary;  // one line saying what the program is
   std::span<const key_help> keys;
   bool offers_autoplay = false;  // --autoplay, with --depth and --delay
+  bool offers_scores = false;    // --scores[=N]
 };
 
 // How far autoplay looks ahead, in the player's moves.
 inline constexpr int shallowest_depth = 1;
 inline constexpr int deepest_depth = 8;
 inline constexpr int longest_delay_ms = 60000;
+inline constexpr int default_score_count = 10;
+inline constexpr int largest_score_count = 1000000;
 
 struct command_line {
   std::optional<std::uint32_t> seed;  // --seed N: spawns replayable from N instead of the clock
   bool autoplay = false;              // --autoplay: the computer plays the game
   std::optional<int> depth;           // --depth N, shallowest_depth to deepest_depth
   std::optional<int> delay_ms;        // --delay MS, 0 to longest_delay_ms
+  console::colour_flag colour = console::colour_flag::automatic;  // --color[=WHEN]
+  std::optional<int> scores;  // --scores[=N]: print the best N of the log instead of playing
 };
 
 // What main does next: play with the options given, or end at once with exit_status, whatever

@@ -9,12 +9,14 @@
 #include <concepts>
 #include <ctime>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "programs/common/command_line.h"
 #include "programs/console/key_read.h"
+#include "programs/console/screen.h"
 #include "rules/tile_rules.h"
 
 namespace quon::one_player {
@@ -30,6 +32,7 @@ inline constexpr std::string_view nothing_to_undo = "Nothing to undo.";
 inline constexpr std::string_view saved = "Game saved.";
 inline constexpr std::string_view not_saved = "The game could not be saved.";
 inline constexpr std::string_view final_score = "Final score: ";
+inline constexpr std::string_view game_over = "Game over.";
 inline std::string not_a_game(std::string_view file) {
   return std::string(file) + " does not hold a complete game; a new game starts.";
 }
@@ -75,6 +78,15 @@ class undo_stack {
   std::vector<Position> steps_;
 };
 
+// What a game puts on the terminal screen besides the message and the keys: its board, cell by
+// cell, row after row, and the lines of its status block.
+struct screen_view {
+  std::string_view title;
+  console::board_shape shape;
+  std::vector<int> cells;
+  std::vector<std::string> status;
+};
+
 // The board and its rules, as the loop below drives them.
 template <class Game>
 concept one_player_game = requires(Game& game, typename Game::position& stored,
@@ -82,6 +94,8 @@ concept one_player_game = requires(Game& game, typename Game::position& stored,
   // The saved game's file and the keys shown under every board (one or more lines).
   { Game::saved_game_file } -> std::convertible_to<const char*>;
   { Game::keys } -> std::convertible_to<std::string_view>;
+  // The same keys for the terminal screen, in lines of at most 80 columns.
+  { Game::screen_keys } -> std::convertible_to<std::string_view>;
   // The answer to the last action, shown with the next board and then cleared.
   { game.message } -> std::same_as<std::string&>;
   // Reads the saved game into stored; true when it holds a game worth resuming.
@@ -95,6 +109,7 @@ concept one_player_game = requires(Game& game, typename Game::position& stored,
   { game.score() } -> std::convertible_to<int>;
   game.draw_board();   // at every turn and at the end
   game.draw_status();  // under the board while it is played; may write nothing
+  { game.view() } -> std::same_as<screen_view>;  // the same, for the terminal screen
   { game.act_on(key) } -> std::same_as<outcome>;
 };
 
@@ -111,6 +126,21 @@ bool pressed(const console::key_press& key, int code);
 // Starts a screen: at a terminal it replaces the last one, through a pipe it follows it.
 void start_screen();
 
+// Chooses, once, how the turns are shown: the drawn screen where the output is a terminal or
+// --color=always asks for it (colour and characters as the terminal and the environment allow),
+// otherwise the library's display as plain text. Call before the first turn.
+void choose_screen(console::colour_flag flag);
+// Whether the turns are shown on the drawn screen.
+bool screen_is_on();
+// The next screen is drawn on a cleared terminal (after a resize or Ctrl-L), with the message the
+// last one showed.
+void redraw_from_scratch();
+// The message the last screen showed.
+const std::string& last_message();
+// Writes the whole screen at once: the game's view, the message lines and the keys.
+void write_screen(const screen_view& view, std::span<const std::string> message,
+                  std::string_view keys);
+
 // Saves, then reads the file back: only a file that holds this very game counts as saved.
 template <one_player_game Game>
 std::string_view save_checked(Game& game) {
@@ -123,6 +153,12 @@ std::string_view save_checked(Game& game) {
 // (the game's own unless another is given).
 template <one_player_game Game>
 void show(Game& game, std::string_view keys = Game::keys) {
+  if (screen_is_on()) {
+    const std::string message[] = {game.message};
+    write_screen(game.view(), message, keys == Game::keys ? Game::screen_keys : keys);
+    game.message.clear();
+    return;
+  }
   start_screen();
   game.draw_board();
   game.draw_status();
@@ -160,9 +196,23 @@ bool offer_saved_game(Game& game, bool& resumed) {
   return true;
 }
 
-// The last board, "Game over" after the pause (in clock() ticks), the final score.
+// The last board, "Game over" after the pause (in clock() ticks), the final score. On the drawn
+// screen the board stays where it was, with the end and whatever the game adds to it
+// (game.final_words(), when it has that member) under it.
 template <one_player_game Game>
 void show_the_end(Game& game, const settings& chosen) {
+  if (screen_is_on()) {
+    std::vector<std::string> words = {std::string(say::game_over) + ' ' +
+                                      std::string(say::final_score) + std::to_string(game.score()) +
+                                      '.'};
+    if constexpr (requires { game.final_words(); }) {
+      for (std::string& line : game.final_words()) {
+        words.push_back(std::move(line));
+      }
+    }
+    write_screen(game.view(), words, "");
+    return;
+  }
   start_screen();
   game.draw_board();
   std::cout.flush();
@@ -198,6 +248,11 @@ ending play(Game& game, const settings& chosen) {
     console::key_press key{};
     if (!next_key(key)) {
       return ending::quit;
+    }
+    if (screen_is_on() && pressed(key, console::redraw_key)) {
+      game.message = last_message();
+      redraw_from_scratch();
+      continue;
     }
     const outcome result = game.act_on(key);
     if (result == outcome::quit) {

@@ -19,6 +19,9 @@ namespace {
 volatile std::sig_atomic_t terminal_switched = 0;
 termios terminal_as_found{};
 termios terminal_single_key{};
+volatile std::sig_atomic_t window_changed = 0;
+
+extern "C" void note_window_change(int /*signal_number*/) { window_changed = 1; }
 
 extern "C" void restore_terminal_and_reraise(int signal_number) {
   if (terminal_switched != 0) {
@@ -67,8 +70,8 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
 }
 
 // True when standard input has something to read (a byte, end of input or an error) before the
-// deadline, false when the deadline passed first.
-bool wait_for_input(clock::time_point deadline) {
+// deadline, false when the deadline passed first; with wake_on_resize, true at a window resize too.
+bool wait_for_input(clock::time_point deadline, bool wake_on_resize = false) {
   if (deadline == clock::time_point::max()) {
     return true;
   }
@@ -82,6 +85,9 @@ bool wait_for_input(clock::time_point deadline) {
     const int ready = poll(&input, 1, left > INT_MAX ? INT_MAX : static_cast<int>(left));
     if (ready > 0 || (ready < 0 && errno != EINTR)) {
       return true;  // a failed poll is left for the read to report as end of input
+    }
+    if (wake_on_resize && window_changed != 0) {
+      return true;  // the caller answers the resize before it reads
     }
   }
 }
@@ -109,14 +115,32 @@ key_event terminal_byte(clock::time_point deadline, bool after_escape) {
   if (after_escape && deadline - clock::now() > sequence_pause) {
     deadline = clock::now() + sequence_pause;
   }
-  if (!wait_for_input(deadline)) {
+  // A resize is answered between keys, never inside a control sequence.
+  const auto resized = [after_escape] {
+    if (after_escape || window_changed == 0) {
+      return false;
+    }
+    window_changed = 0;
+    return true;
+  };
+  if (resized()) {
+    return {key_status::key, redraw_key};
+  }
+  if (!wait_for_input(deadline, !after_escape)) {
     return {key_status::timed_out, 0};
+  }
+  if (resized()) {
+    return {key_status::key, redraw_key};
   }
   unsigned char byte = 0;
   ssize_t got = 0;
   do {
     got = read(STDIN_FILENO, &byte, 1);
-  } while (got < 0 && errno == EINTR);
+  } while (got < 0 && errno == EINTR && (after_escape || window_changed == 0));
+  if (got < 0 && errno == EINTR) {
+    window_changed = 0;
+    return {key_status::key, redraw_key};
+  }
   // A closed terminal reads as 0 bytes or EIO: both mean no more keys will come. Line mode is off
   // during the read, so the terminal's end-of-file key arrives as a byte; it still means what the
   // player meant by it.
@@ -177,6 +201,11 @@ key_press read_key_press(clock::time_point deadline) {
 }
 
 void forget_read_ahead() { decoder = key_decoder{}; }
+
+void watch_window_size() {
+  // No SA_RESTART: a blocked key read must wake up to redraw.
+  install_handler(SIGWINCH, note_window_change);
+}
 
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 

@@ -35,7 +35,18 @@ constexpr std::string_view keys =
     "Keys:   w   e\n"
     "      a       d    u undo, v save, q quit\n"
     "        z   x";
+// On the drawn screen the key map stands under the board; Ctrl-L draws the screen anew.
+constexpr std::string_view screen_keys =
+    "Keys:   w   e\n"
+    "      a       d    u undo, v save, q quit\n"
+    "        z   x      Ctrl-L redraw";
+constexpr std::string_view title = "QUON  HEXAGON";
 }  // namespace say
+
+constexpr std::array<int, 5> hex_row_lengths = {3, 4, 5, 4, 3};
+// Each short row stands half a cell in per cell it lacks, so every cell sits between two of the
+// row beside it.
+constexpr std::array<int, 5> hex_row_shifts = {2, 1, 0, 1, 2};
 
 // The rows print_hex leaves empty under the score line.
 constexpr int empty_lines_under_board = 3;
@@ -62,11 +73,14 @@ bool read_hex_game(hex_board& board, int& score) {
 struct hex_state {
   static constexpr const char* saved_game_file = "SAVED GAMEH.txt";
   static constexpr std::string_view keys = say::keys;
+  static constexpr std::string_view screen_keys = say::screen_keys;
   using position = hex_position;
 
   hex_game game;
   one_player::undo_stack<position> undo_steps;
   std::string message;
+  int last_gain = 0;
+  int best = 0;  // of this run: the hexagon keeps no log
 
   static bool read_saved_game(position& stored) {
     return read_hex_game(stored.board, stored.score);
@@ -111,15 +125,30 @@ struct hex_state {
   }
   // The score is on the board's last line; nothing else is counted.
   void draw_status() const {}
+  one_player::screen_view view() {
+    best = std::max(best, game.score);
+    one_player::screen_view shown{say::title, {hex_row_lengths, hex_row_shifts}, {}, {}};
+    for (const std::span<int> row : rows_of(game.board)) {
+      shown.cells.insert(shown.cells.end(), row.begin(), row.end());
+    }
+    shown.status = {
+        "Score        " + std::to_string(game.score),
+        "Best         " + std::to_string(best),
+        "Last move    " + (last_gain > 0 ? '+' + std::to_string(last_gain) : std::string("-")),
+    };
+    return shown;
+  }
   outcome act_on(const console::key_press& key);
 };
 
 outcome move(hex_state& state, const hex_move& apply) {
   const int score_before = state.game.score;
+  state.last_gain = 0;
   if (!move_and_spawn(state.game, apply)) {
     state.message = say::invalid_move;
     return outcome::play_on;
   }
+  state.last_gain = state.game.score - score_before;
   state.undo_steps.remember({state.game.previous_board, score_before});
   return outcome::changed;
 }
@@ -136,6 +165,7 @@ outcome hex_state::act_on(const console::key_press& key) {
   if (const hex_move* chosen = find_key(hex_moves, key.code)) {
     return move(*this, *chosen);
   }
+  last_gain = 0;
   switch (key.code) {
     case 'u':
       return undo(*this);

@@ -32,7 +32,8 @@ constexpr const char* saved_game = "SAVED GAMEH.txt";
 constexpr const char* blanked = "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0";
 constexpr const char* clear_screen = "\x1b[H\x1b[2J";
 // What a terminal shows at the end of the key map (it writes line ends as \r\n).
-constexpr const char* key_map_end = "z   x\r\n";
+constexpr const char* key_map_end = "Ctrl-L redraw\x1b[K\r\n\x1b[J";
+constexpr const char* screen_start = "\x1b[H";
 
 // Under seed 116 the game starts with 2s at both ends of the bottom row. The script: undo with
 // nothing to undo; a (the 2s merge: 4 at the bottom left, score 4); a again (changes nothing);
@@ -231,14 +232,14 @@ TEST(HexAtTerminal, KeysActAtOnceUnechoedAndTheBoardIsRedrawnInPlace) {
   pty_session& session = game.session;
   ASSERT_TRUE(session.wait_for(key_map_end));
   EXPECT_TRUE(session.output().starts_with(clear_screen));
-  // The key map is drawn over the empty lines under the score, so the screen fits 24 lines.
-  EXPECT_NE(session.output().find("Score=0\r\n\r\n\r\n\r\n\x1b[3AKeys:"), std::string::npos);
+  EXPECT_NE(session.output().find("Score        0"), std::string::npos);
 
   std::size_t from = session.output().size();
   session.send("k");
   ASSERT_TRUE(session.wait_for("Invalid input!", std::chrono::seconds(10), from));
   // Nothing, not even the key, comes before the redrawn screen.
-  EXPECT_EQ(session.output().find(clear_screen, from), from) << "the key was echoed";
+  EXPECT_EQ(session.output().find(screen_start, from), from)
+      << "the key was echoed: " << session.output().substr(from, 20);
 
   from = session.output().size();
   session.send("\x1b[A");  // one key, and no move on this board
@@ -247,10 +248,11 @@ TEST(HexAtTerminal, KeysActAtOnceUnechoedAndTheBoardIsRedrawnInPlace) {
 
   from = session.output().size();
   session.send("a");  // the two 2s of the bottom row merge
-  ASSERT_TRUE(session.wait_for("Score=4", std::chrono::seconds(10), from));
-  EXPECT_EQ(session.output().find(clear_screen, from), from);
+  ASSERT_TRUE(session.wait_for("Score        4", std::chrono::seconds(10), from));
+  EXPECT_EQ(session.output().find(screen_start, from), from);
   session.drain(std::chrono::milliseconds(50));
-  EXPECT_EQ(count(session.output(), clear_screen), 4U);
+  // Cleared once at the start, then drawn over in place.
+  EXPECT_EQ(count(session.output(), clear_screen), 1U);
 
   session.send("q");
   game.expect_exit_0(session.wait_exit());
@@ -269,7 +271,7 @@ TEST(HexAtTerminalGameOver, RestoresTheTerminal) {
   const run_result result = session.wait_exit();
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_NE(result.output.find("\x1b[3AGame over\r\nFinal score: 500\r\n"), std::string::npos);
+  EXPECT_NE(result.output.find("Game over. Final score: 500."), std::string::npos);
   EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
   EXPECT_EQ(read_file(dir.path() / saved_game), blanked);
 }

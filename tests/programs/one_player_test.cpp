@@ -26,7 +26,7 @@ struct one_player_program {
   std::string seed;
   std::string move;        // a key that changes the first board under that seed
   std::string moved;       // what the board shows after it
-  std::string screen_end;  // how every screen ends at a terminal
+  std::string screen_end;  // how every screen ends at a terminal (its keys, the rest cleared)
   // Command lines refused by this program only, beyond those every one refuses.
   std::vector<std::vector<std::string>> also_refused;
 };
@@ -41,23 +41,27 @@ const one_player_program programs[] = {
      "x",
      "7",
      "a",
-     "Score: 4",
-     "x quit\r\n",
+     "Score        4",
+     "Ctrl-L  redraw\x1b[K\r\n\x1b[J",
      {{"--autoplay", "--depth", "0"},
       {"--autoplay", "--depth", "9"},
       {"--autoplay", "--depth"},
       {"--autoplay", "--delay", "60001"},
       {"--autoplay", "--delay", "-1"},
-      {"--autoplay=yes"}}},
+      {"--autoplay=yes"},
+      {"--scores=0"},
+      {"--scores=1000001"},
+      {"--scores=ten"},
+      {"--scores", "--seed", "1"}}},
     {"quon_hex",
      QUON_HEX_PATH,
      {"a", "d", "w", "e", "z", "x", "u", "v", "q"},
      "q",
      "116",
      "a",
-     "Score=4",
-     "z   x\r\n",
-     {{"--autoplay"}}},
+     "Score        4",
+     "Ctrl-L redraw\x1b[K\r\n\x1b[J",
+     {{"--autoplay"}, {"--scores"}}},
 };
 
 class OnePlayer : public ::testing::TestWithParam<one_player_program> {
@@ -104,6 +108,8 @@ TEST_P(OnePlayer, RefusesWhatItDoesNotKnowWithoutStartingAGame) {
       {"stray"},
       {"--seed", "1", "2"},
       {"--help=yes"},
+      {"--color=sometimes"},
+      {"--color="},
   };
   // --depth and --delay are autoplay's (unknown where there is none).
   refused.push_back({"--depth", "3"});
@@ -154,7 +160,7 @@ TEST_P(OnePlayer, AtATerminalCtrlZStopsWithTheTerminalRestoredAndFgGoesOnWithSin
   const std::size_t from = game.session.output().size();
   game.session.send(program.move);  // no Enter
   ASSERT_TRUE(game.session.wait_for(program.moved, std::chrono::seconds(10), from));
-  EXPECT_EQ(game.session.output().find("\x1b[H\x1b[2J", from), from) << "the key was echoed";
+  EXPECT_EQ(game.session.output().find("\x1b[H", from), from) << "the key was echoed";
   game.session.send(program.quit);
   game.expect_exit_0(game.session.wait_exit());
 }

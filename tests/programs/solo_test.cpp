@@ -29,8 +29,9 @@ constexpr const char* keys_line =
     "x quit\n";
 constexpr const char* resume_question = "Resume the saved game? (y/n) ";
 constexpr const char* clear_screen = "\x1b[H\x1b[2J";
+constexpr const char* screen_start = "\x1b[H";
 // What a terminal shows at the end of the keys line (it writes line ends as \r\n).
-constexpr const char* keys_line_end = "x quit\r\n";
+constexpr const char* keys_line_end = "Ctrl-L  redraw\x1b[K\r\n\x1b[J";
 
 // Under seed 7 the game starts with 2s at the top in columns 2 and 4. The script: a merge, the
 // same move again (changes nothing), a hint, an unknown key, a move down, the right arrow, two
@@ -263,7 +264,7 @@ TEST(SoloAutoplay, AtATerminalXStopsItAndTheTerminalIsRestored) {
   program_at_terminal game(QUON_PATH, {"--autoplay", "--seed", "3", "--delay", "100"});
   pty_session& session = game.session;
   ASSERT_TRUE(session.wait_for("Played "));
-  ASSERT_TRUE(session.wait_for("Autoplay: press x to stop.\r\n", std::chrono::seconds(10),
+  ASSERT_TRUE(session.wait_for("Autoplay: press x to stop.\x1b[K\r\n", std::chrono::seconds(10),
                                session.output().find("Played ")));
   session.send("x");
   game.expect_exit_0(session.wait_exit());
@@ -289,13 +290,15 @@ TEST(SoloAtTerminal, KeysActAtOnceUnechoedAndTheBoardIsRedrawnInPlace) {
   session.send("q");
   ASSERT_TRUE(session.wait_for("Invalid input!", std::chrono::seconds(10), from));
   // Nothing, not even the key, comes before the redrawn screen.
-  EXPECT_EQ(session.output().find(clear_screen, from), from) << "the key was echoed";
+  EXPECT_EQ(session.output().find(screen_start, from), from) << "the key was echoed";
 
   from = session.output().size();
   session.send("\x1b[D");  // the left arrow merges the two 2s of the top row
-  ASSERT_TRUE(session.wait_for("Score: 4", std::chrono::seconds(10), from));
+  ASSERT_TRUE(session.wait_for("Score        4", std::chrono::seconds(10), from));
+  EXPECT_NE(session.output().find("Last move    +4", from), std::string::npos);
   EXPECT_EQ(session.output().find("Invalid input!", from), std::string::npos);
-  EXPECT_EQ(count(session.output(), clear_screen), 3U);
+  // Cleared once at the start, then drawn over in place.
+  EXPECT_EQ(count(session.output(), clear_screen), 1U);
 
   // Line mode for the bomb's cell: what the player types is echoed.
   from = session.output().size();
@@ -326,7 +329,7 @@ TEST(SoloAtTerminalGameOver, RestoresTheTerminal) {
   const run_result result = session.wait_exit();
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_NE(result.output.find("Game over\r\nFinal score: 100"), std::string::npos);
+  EXPECT_NE(result.output.find("Game over. Final score: 100."), std::string::npos);
   EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
 }
 

@@ -311,7 +311,10 @@ run_result run_piped(const std::string& program, const std::string& input) {
 }
 
 pty_session::pty_session(const std::string& program, const pty_options& options) {
-  if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+  winsize size{};
+  size.ws_col = options.columns;
+  size.ws_row = options.rows;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
   tcgetattr(slave_, &at_start_);
@@ -331,6 +334,13 @@ pty_session::pty_session(const std::string& program, const pty_options& options)
     dup2(slave_, STDOUT_FILENO);
     close(master_);
     close(slave_);
+    for (const auto& [name, value] : options.environment) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
     if (options.job_control) {
       close(reports[0]);
       close(orders[1]);
@@ -353,8 +363,16 @@ pty_session::pty_session(const std::string& program, const pty_options& options)
 
 pty_session::pty_session(const std::string& program, long long fixed_time,
                          const std::string& working_directory, const std::string& clock_shift_file)
-    : pty_session(program,
-                  pty_options{{}, fixed_time, working_directory, false, clock_shift_file}) {}
+    : pty_session(
+          program,
+          pty_options{{}, fixed_time, working_directory, false, clock_shift_file, 80, 24, {}}) {}
+
+void pty_session::resize(unsigned short columns, unsigned short rows) const {
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = rows;
+  ioctl(master_, TIOCSWINSZ, &size);
+}
 
 pty_session::~pty_session() {
   if (job_ > 0) {

@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quon::testing {
@@ -73,6 +75,11 @@ struct pty_options {
   // it) and the test can continue it as fg would.
   bool job_control = false;
   std::string clock_shift_file;  // as in run_options
+  // The window's size, as the terminal reports it to the program.
+  unsigned short columns = 80;
+  unsigned short rows = 24;
+  // Variables set (or, without a value, unset) for the program, such as TERM or NO_COLOR.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
 };
 
 // A program running at the slave side of a pseudo-terminal whose master the test holds.
@@ -87,6 +94,8 @@ class pty_session {
 
   // Types the bytes as a player would, all at once.
   void send(std::string_view keys) const;
+  // Changes the window's size, as a player dragging its corner does: the program gets SIGWINCH.
+  void resize(unsigned short columns, unsigned short rows) const;
   // Reads output until it contains marker (searched from `from` in all output so far) or the
   // limit passes; returns whether the marker was seen.
   bool wait_for(std::string_view marker, std::chrono::milliseconds limit = std::chrono::seconds(10),

@@ -509,6 +509,33 @@ TEST(DurableLog, ARecordCutShortIsReportedAndLeavesNoTrace) {
   EXPECT_EQ(read_file(log_name), earlier + "Dan 8\n");
 }
 
+// The caller learns what the player was told: the answer comes from the append itself, so no
+// other process's record can make a lost one look kept.
+TEST(DurableLog, RecordHighScoreAnswersWhetherTheRecordWasWritten) {
+  scoped_temp_dir dir;
+  write_file(log_name, "Ann 3\n");
+  const auto answer = [](const quon::testing::score_record& r) {
+    std::stringbuf typed(r.name + "\n");
+    std::streambuf* const keyboard = std::cin.rdbuf(&typed);
+    std::string said;
+    bool written = false;
+    {
+      captured_output out;
+      char name[50];
+      int score = r.score;
+      written = tile_rules::record_high_score(name, score);
+      said = out.text();
+    }
+    std::cin.rdbuf(keyboard);
+    std::cin.clear();
+    return said + (written ? "written" : "lost");
+  };
+  EXPECT_EQ(quon::testing::append_with_room(log_name, 3, answer, {"Carla", 16}),
+            prompt + not_written + "lost");
+  EXPECT_EQ(answer({"Dan", 8}), saved + "written");
+  EXPECT_EQ(read_file(log_name), "Ann 3\nDan 8\n");
+}
+
 TEST(DurableLog, ALogThatCannotGrowAtAllIsReported) {
   scoped_temp_dir dir;
   write_file(log_name, "Ann 3\n");

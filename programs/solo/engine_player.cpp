@@ -1,0 +1,81 @@
+#include "programs/solo/engine_player.h"
+
+#include <string>
+#include <string_view>
+
+#include "engine/engine.h"
+#include "programs/common/square_game.h"
+
+namespace quon::solo {
+namespace {
+
+// The engine's directions as the game's keys and the player's words.
+struct direction_word {
+  engine::direction direction;
+  char key;
+  std::string_view name;
+};
+
+constexpr direction_word direction_words[] = {
+    {engine::direction::left, 'a', "left"},
+    {engine::direction::right, 'd', "right"},
+    {engine::direction::up, 'w', "up"},
+    {engine::direction::down, 's', "down"},
+};
+
+const direction_word& word_of(engine::direction d) {
+  for (const direction_word& word : direction_words) {
+    if (word.direction == d) {
+      return word;
+    }
+  }
+  return direction_words[0];  // every direction is in the table
+}
+
+std::string move_of(engine::direction d) {
+  const direction_word& word = word_of(d);
+  return say::move_of(word.name, word.key);
+}
+
+// The engine's answer for the board, as the player reads it.
+std::string explain(const engine::decision& d) {
+  switch (d.result) {
+    case engine::outcome::move:
+      return say::hint(move_of(d.best));
+    case engine::outcome::no_move:
+      return std::string(say::no_move);
+    case engine::outcome::unrepresentable:
+      break;
+  }
+  return say::unreadable(d.row + 1, d.column + 1);
+}
+
+// Made at the first hint or autoplay, once: its table is large, and most games never ask.
+engine::searcher& the_searcher() {
+  static engine::searcher searcher;
+  return searcher;
+}
+
+}  // namespace
+
+one_player::outcome hint(solo_state& state) {
+  state.message = explain(console::input_is_terminal()
+                              ? the_searcher().hint(state.game.board)
+                              : the_searcher().decide(state.game.board, scripted_hint_depth));
+  return one_player::outcome::play_on;
+}
+
+bool play_engine_move(solo_state& state, int depth) {
+  const engine::decision d = the_searcher().decide(state.game.board, depth);
+  if (d.result != engine::outcome::move) {
+    state.message = explain(d);
+    return false;
+  }
+  const int score_before = state.game.score;
+  move_and_spawn(state.game, *find_key(square_moves, word_of(d.best).key));
+  state.last_gain = state.game.score - score_before;
+  state.message = say::played(move_of(d.best));
+  return true;
+}
+
+}  // namespace quon::solo

@@ -1,0 +1,247 @@
+// The drawn screen of quon and quon_hex at a real pseudo-terminal of 80x24, quon --scores on the
+// high-score log, and a record that fails while another game appends to the log.
+#include "programs/console/screen.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/program_checks.h"
+#include "tests/support/score_log.h"
+
+namespace {
+
+using quon::testing::count;
+using quon::testing::pty_options;
+using quon::testing::pty_session;
+using quon::testing::read_file;
+using quon::testing::run_result;
+using quon::testing::scoped_temp_dir;
+using quon::testing::write_file;
+
+constexpr const char* clear_screen = "\x1b[H\x1b[2J";
+constexpr const char* screen_end = "\x1b[K\r\n\x1b[J";
+
+using environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+pty_options at_terminal(const scoped_temp_dir& dir, std::vector<std::string> arguments,
+                        environment variables) {
+  pty_options options;
+  options.arguments = std::move(arguments);
+  options.working_directory = dir.path().string();
+  options.environment = std::move(variables);
+  return options;
+}
+
+const environment colour_terminal = {
+    {"TERM", "xterm-256color"}, {"NO_COLOR", std::nullopt}, {"LC_ALL", "C.UTF-8"}};
+
+// The last whole screen in the output, as a player reads it: from its last cursor home to the
+// clearing of the rest of the window.
+std::vector<std::string> last_screen(const std::string& output) {
+  const std::size_t end = output.rfind("\x1b[J");
+  const std::size_t start = output.rfind("\x1b[H", end);
+  if (start == std::string::npos || end == std::string::npos) {
+    return {};
+  }
+  std::string screen = output.substr(start, end - start);
+  std::erase(screen, '\r');
+  return quon::console::visible_lines(screen);
+}
+
+int columns_of(const std::string& line) {
+  int columns = 0;
+  for (const char c : line) {
+    columns += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+  }
+  return columns;
+}
+
+void expect_fits(const std::vector<std::string>& screen, int columns, int rows) {
+  ASSERT_FALSE(screen.empty());
+  EXPECT_LT(static_cast<int>(screen.size()), rows);
+  for (const std::string& line : screen) {
+    EXPECT_LE(columns_of(line), columns) << line;
+  }
+}
+
+struct program_case {
+  const char* path;
+  const char* quit;
+};
+
+TEST(ScreenAtTerminal, ColouredFittedRedrawnOnResizeAndCtrlLAndTheTerminalRestored) {
+  for (const program_case program : {program_case{QUON_PATH, "x"}, {QUON_HEX_PATH, "q"}}) {
+    SCOPED_TRACE(program.path);
+    scoped_temp_dir dir;
+    write_file(dir.path() / " highscores.txt ", "zed 2048\n");
+    pty_session session(program.path, at_terminal(dir, {"--seed", "7"}, colour_terminal));
+    const termios before = session.attributes_at_start();
+    ASSERT_TRUE(session.wait_for(screen_end));
+    // quon's best is its log's; quon_hex keeps none, so its best is this run's.
+    EXPECT_NE(session.output().find(program.quit == std::string("x") ? "Best         2048"
+                                                                     : "Best         0"),
+              std::string::npos);
+    const std::vector<std::string> first = last_screen(session.output());
+    expect_fits(first, 80, 24);
+    EXPECT_NE(session.output().find("\x1b[48;5;"), std::string::npos);  // 256 colours
+    EXPECT_NE(session.output().find("┴"), std::string::npos);           // box drawing
+    for (const std::string& line : first) {
+      EXPECT_EQ(line.find("│   0   │"), std::string::npos) << "an empty cell reads 0";
+    }
+
+    std::size_t from = session.output().size();
+    session.resize(50, 18);
+    ASSERT_TRUE(session.wait_for(screen_end, std::chrono::seconds(10), from));
+    EXPECT_EQ(session.output().find(clear_screen, from), from);
+    expect_fits(last_screen(session.output()), 50, 18);
+
+    from = session.output().size();
+    session.send("\x0c");
+    ASSERT_TRUE(session.wait_for(screen_end, std::chrono::seconds(10), from));
+    EXPECT_EQ(session.output().find(clear_screen, from), from);
+    EXPECT_EQ(session.output().find("Invalid input!", from), std::string::npos);
+
+    session.send(program.quit);
+    const run_result result = session.wait_exit();
+    EXPECT_TRUE(result.exited && result.exit_code == 0);
+    EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
+  }
+}
+
+TEST(ScreenAtTerminal, NoColourWhereTheEnvironmentOrTheFlagSaysSo) {
+  const struct {
+    environment variables;
+    std::vector<std::string> arguments;
+    bool coloured;
+  } cases[] = {
+      {{{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}}, {}, false},
+      {{{"TERM", "dumb"}, {"NO_COLOR", std::nullopt}}, {}, false},
+      {{{"TERM", "xterm-256color"}, {"NO_COLOR", std::nullopt}}, {"--color=never"}, false},
+      {{{"TERM", "dumb"}, {"NO_COLOR", "1"}}, {"--color"}, true},
+      {{{"TERM", "xterm"}, {"NO_COLOR", std::nullopt}, {"COLORTERM", std::nullopt}}, {}, true},
+  };
+  for (const auto& c : cases) {
+    scoped_temp_dir dir;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--seed", "7"});
+    pty_session session(QUON_PATH, at_terminal(dir, arguments, c.variables));
+    ASSERT_TRUE(session.wait_for(screen_end));
+    const std::string& output = session.output();
+    EXPECT_EQ(output.find("\x1b[0m") != std::string::npos, c.coloured)
+        << c.variables[0].second.value_or("-") << ' ' << c.arguments.size();
+    expect_fits(last_screen(output), 80, 24);
+    session.send("x");
+    EXPECT_TRUE(session.wait_exit().exited);
+  }
+}
+
+// A saved game one move from its end, with a log whose best it beats.
+TEST(ScreenAtTerminal, GameOverKeepsTheBoardAndSaysTheNewBestAndItsRank) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / "SAVED_GAME.txt",
+             "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n100\n");
+  write_file(dir.path() / " highscores.txt ", "ann 96\nbob 40\nbroken line\n");
+  pty_session session(QUON_PATH, at_terminal(dir, {"--seed", "7"}, colour_terminal));
+  ASSERT_TRUE(session.wait_for("(y/n) "));
+  session.send("y");
+  ASSERT_TRUE(session.wait_for(screen_end));
+  session.send("d");
+  ASSERT_TRUE(session.wait_for("Record your score? (y/n) "));
+  const std::vector<std::string> end = last_screen(session.output());
+  expect_fits(end, 80, 24);
+  const auto shows = [&end](const std::string& text) {
+    return std::ranges::any_of(
+        end, [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(shows("Game over. Final score: 100."));
+  EXPECT_TRUE(shows("New best score!"));
+  EXPECT_TRUE(shows("Rank 1 of 3 in the log."));
+  EXPECT_TRUE(shows("│   16  │"));  // the last board stays
+  session.send("n");
+  EXPECT_TRUE(session.wait_exit().exited);
+}
+
+TEST(ScreenThroughAPipe, ColorAlwaysDrawsTheScreenAndNothingElseChangesThePlainText) {
+  scoped_temp_dir dir;
+  const run_result plain = quon::testing::play_in(QUON_PATH, "ax", dir, {"--seed", "7"});
+  EXPECT_EQ(plain.output.find("\x1b["), std::string::npos);
+  EXPECT_EQ(quon::testing::play_in(QUON_PATH, "ax", dir, {"--seed", "7", "--color=never"}).output,
+            plain.output);
+  EXPECT_EQ(quon::testing::play_in(QUON_PATH, "ax", dir, {"--seed", "7", "--color=auto"}).output,
+            plain.output);
+
+  const run_result coloured =
+      quon::testing::play_in(QUON_PATH, "ax", dir, {"--seed", "7", "--color=always"});
+  EXPECT_EQ(coloured.exit_code, 0);
+  EXPECT_TRUE(coloured.output.starts_with(clear_screen));
+  EXPECT_NE(coloured.output.find("\x1b[0m"), std::string::npos);
+  EXPECT_EQ(count(coloured.output, "\x1b[J"), 2U);  // the first screen and the one after a
+}
+
+// ---------------------------------------------------------------------------------------------
+// quon --scores.
+
+TEST(Scores, PrintsTheBestFirstSkipsWhatIsNoRecordAndSaysWhenThereIsNone) {
+  scoped_temp_dir dir;
+  run_result result = quon::testing::play_in(QUON_PATH, "", dir, {"--scores"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "No scores yet.\n");
+
+  std::string log = "ann 30\n" + std::string(10000, 'n') + " 5\nbob 99999999999\n";
+  for (int k = 1; k <= 12; ++k) {
+    log += "p" + std::to_string(k) + ' ' + std::to_string(k * 100) + '\n';
+  }
+  log += std::string("\x00\x01\xfe binary\n", 11) + "cy 1250";  // no final line end
+  write_file(dir.path() / " highscores.txt ", log);
+  result = quon::testing::play_in(QUON_PATH, "", dir, {"--scores=3"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output,
+            "Rank  Name        Score\n"
+            "   1  cy           1250\n"
+            "   2  p12          1200\n"
+            "   3  p11          1100\n"
+            "Skipped 3 lines of the log that are not a name and a score.\n");
+  EXPECT_EQ(count(quon::testing::play_in(QUON_PATH, "", dir, {"--scores"}).output, "\n"), 12U);
+}
+
+// The log is appended to by another game while this one fails to record: the answer must be the
+// append's own, not a guess from the log's growing size.
+TEST(Scores, ARecordThatFailsIsReportedSoWhileAnotherGameAppends) {
+  scoped_temp_dir dir;
+  const std::string log = (dir.path() / " highscores.txt ").string();
+  write_file(log, "ann 30\n");
+  // SIGXFSZ ignored in the game, so that a write past the limit fails instead of killing it.
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  pty_session session(QUON_PATH, at_terminal(dir, {"--seed", "7"}, {}));
+  sigaction(SIGXFSZ, &previous, nullptr);
+  ASSERT_TRUE(session.wait_for(screen_end));
+  // The game's files can no longer grow: the log is already that long.
+  const rlimit limit{7, 7};
+  ASSERT_EQ(prlimit(session.pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+  session.send("h");
+  ASSERT_TRUE(session.wait_for("Type the name of the player"));
+  ASSERT_TRUE(quon::testing::append_without_lock(log.c_str(), {"bob", 40}));
+  const std::size_t from = session.output().size();
+  session.send("carla\n");
+  ASSERT_TRUE(session.wait_for(screen_end, std::chrono::seconds(10), from));
+  EXPECT_NE(session.output().find("Could not create output file.", from), std::string::npos);
+  EXPECT_NE(session.output().find("The score could not be recorded.", from), std::string::npos);
+  EXPECT_EQ(session.output().find("Score recorded.", from), std::string::npos);
+  EXPECT_EQ(read_file(log), "ann 30\nbob 40\n");
+  session.send("x");
+  EXPECT_TRUE(session.wait_exit().exited);
+}
+
+}  // namespace

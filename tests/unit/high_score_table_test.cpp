@@ -1,0 +1,96 @@
+// The high-score log read back: good, damaged and hostile lines, the best first, the table that
+// quon --scores prints.
+#include "programs/common/high_score_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using quon::testing::scoped_temp_dir;
+using quon::testing::write_file;
+
+const char* const log_name = " highscores.txt ";
+
+struct printed {
+  int status;
+  std::string out;
+  std::string errors;
+};
+
+printed print(std::size_t count) {
+  std::ostringstream out;
+  std::ostringstream errors;
+  const int status = quon::print_high_scores(out, errors, log_name, count);
+  return {status, out.str(), errors.str()};
+}
+
+TEST(HighScoreTable, HostileLinesAreSkippedAndCountedNeverRanked) {
+  scoped_temp_dir dir;
+  const std::string hostile_name(10000, 'z');
+  write_file(log_name,
+             "Ann 120\n"
+             "Bob Smith 4000\n"  // a name with a blank in it
+             " 36\n"             // an empty name
+                 + hostile_name + " 999999\n" +
+                 "Carl 99999999999\n"  // more than an int holds
+                 "Dora\n"              // no score
+                 "Eve 12x\n"
+                 "Fay +5\n"
+                 "\n"
+                 "Gus\x1b[2J\x07\x01 500\n"  // bytes a terminal would act on
+                 "Hal\xff\xc3 250\r\n"       // broken UTF-8, an editor's line end
+                 "Ida -7\n"
+                 "Jo\xc3\xa9 4000\n"  // after Bob: equal scores keep the log's order
+                 "Kim 64");           // no final line end
+  const printed table = print(10);
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.errors, "");
+  EXPECT_EQ(table.out,
+            "Rank  Name             Score\n"
+            "   1  Bob Smith         4000\n"
+            "   2  Jo\xc3\xa9               4000\n"
+            "   3  Gus?[2J??          500\n"
+            "   4  Hal??              250\n"
+            "   5  Ann                120\n"
+            "   6  Kim                 64\n"
+            "   7                      36\n"
+            "   8  Ida                 -7\n"
+            "Skipped 6 lines of the log that are not a name and a score.\n");
+
+  const printed top_two = print(2);
+  EXPECT_EQ(top_two.out,
+            "Rank  Name             Score\n"
+            "   1  Bob Smith         4000\n"
+            "   2  Jo\xc3\xa9               4000\n"
+            "Skipped 6 lines of the log that are not a name and a score.\n");
+
+  const quon::high_score_table ranked = quon::read_high_scores(log_name, 0, 200);
+  EXPECT_EQ(ranked.records, 8);
+  EXPECT_EQ(ranked.best_score, 4000);
+  EXPECT_EQ(ranked.higher, 4);
+  EXPECT_TRUE(ranked.best.empty());
+}
+
+TEST(HighScoreTable, AMissingLogHasNoScoresYetAndAnUnreadableOneIsAnError) {
+  scoped_temp_dir dir;
+  EXPECT_EQ(print(10).out, "No scores yet.\n");
+  EXPECT_FALSE(quon::read_high_scores(log_name, 10).best_score.has_value());
+
+  write_file(log_name, "");
+  EXPECT_EQ(print(10).out, "No scores yet.\n");
+
+  ASSERT_EQ(mkdir("folder", 0700), 0);
+  std::ostringstream out;
+  std::ostringstream errors;
+  EXPECT_EQ(quon::print_high_scores(out, errors, "folder", 10), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(errors.str(), "Cannot read the high-score log \"folder\": Is a directory\n");
+}
+
+}  // namespace
