@@ -270,10 +270,15 @@ int largest_tile() {
 
 constexpr int row_length[5] = {3, 4, 5, 4, 3};
 
+struct hex_position {
+  int cells[19];
+  int score;
+};
+
 struct hex_play {
   quon::hex_game game;
   spawner spawn;
-  std::deque<square_position> undo;  // cells 0..18 used; power-ups unused
+  std::deque<hex_position> undo;
 
   void flat(int* out) const {
     int k = 0;
@@ -542,7 +547,7 @@ EMSCRIPTEN_KEEPALIVE int hex_move(int direction) {
     return -1;
   }
   quon::hex_game& g = hex.game;
-  square_position before{{}, g.score, 0, 0};
+  hex_position before{{}, g.score};
   hex.flat(before.cells);
   quon::copy_hex_board(g.board, g.previous_board);
   quon::hex_moves[direction](g.board, g.score);
@@ -586,7 +591,7 @@ EMSCRIPTEN_KEEPALIVE int hex_save() {
   hex.flat(io + n);
   n += 19;
   io[n++] = static_cast<int>(hex.undo.size());
-  for (const square_position& p : hex.undo) {
+  for (const hex_position& p : hex.undo) {
     std::copy(p.cells, p.cells + 19, io + n);
     n += 19;
     io[n++] = p.score;
@@ -615,7 +620,7 @@ EMSCRIPTEN_KEEPALIVE int hex_load(int length) {
   hex.game.score = io[3];
   for (int s = 0; s < steps; ++s) {
     const int* p = io + 24 + s * hex_step_size;
-    square_position step{};
+    hex_position step{};
     std::copy(p, p + 19, step.cells);
     step.score = p[19];
     hex.undo.push_back(step);
