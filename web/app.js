@@ -81,13 +81,13 @@
   const isInt32 = (n) => Number.isInteger(n) && n >= -0x80000000 && n <= 0x7fffffff;
 
   const bestScores = parseStored(keys.best,
-    (v) => v && typeof v === 'object' && isCount(v.square ?? 0) && isCount(v.hex ?? 0),
+    (v) => v && typeof v === 'object' && !Array.isArray(v) && isCount(v.square ?? 0) && isCount(v.hex ?? 0),
     'best scores') ?? {};
 
   const isRecord = (r) => r && typeof r === 'object' && isCount(r.score) &&
     typeof r.date === 'string' && !Number.isNaN(Date.parse(r.date));
   const topGames = parseStored(keys.top,
-    (v) => v && typeof v === 'object' &&
+    (v) => v && typeof v === 'object' && !Array.isArray(v) &&
       ['square', 'hex'].every((k) => v[k] === undefined ||
         (Array.isArray(v[k]) && v[k].length <= 10 && v[k].every(isRecord))),
     'list of best games') ?? {};
