@@ -21,6 +21,8 @@
   const swipeMinimum = 24;
   const motionMs = 100;
 
+  // Budgets the tests measure: navigation to the first board, a key's handling to the board
+  // drawn (a frame has 16 ms), the engine's hint.
   const stats = { firstBoardMs: null, keyToBoardMs: [], hintMs: [] };
   window.quonStats = stats;
   const moveLog = [];
@@ -682,7 +684,7 @@
     if (direction !== undefined) {
       event.preventDefault();
       stopAutoplay();
-      const started = event.timeStamp;
+      const started = performance.now();
       play(game, direction);
       stats.keyToBoardMs.push(performance.now() - started);
       return;
@@ -775,6 +777,7 @@
   }
 
   function begin(module) {
+    performance.mark('core-ready');
     core = module;
     for (const kind of ['square', 'hex']) {
       const game = makeGame(kind);
@@ -793,6 +796,7 @@
     document.documentElement.dataset.ready = 'true';
   }
 
+  performance.mark('app-start');
   createQuon().then(begin, () => {
     note('The game could not start in this browser (it needs WebAssembly).');
   });

@@ -106,8 +106,8 @@ struct point {
 
 // Fills source[k] with the cell the tile now on k came from (the farther one of a merge), or -1,
 // and merged[k] with 1 where two tiles met.
-void trace(std::span<const point> cells, point d, const int* before, const int* after,
-           int* source, int* merged) {
+void trace(std::span<const point> cells, point d, const int* before, const int* after, int* source,
+           int* merged) {
   const int n = static_cast<int>(cells.size());
   std::fill(source, source + n, -1);
   std::fill(merged, merged + n, 0);
@@ -223,9 +223,8 @@ struct square_play {
 
 square_play square;
 
-constexpr point square_cells[16] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1},
-                                    {2, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2},
-                                    {0, 3}, {1, 3}, {2, 3}, {3, 3}};
+constexpr point square_cells[16] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
+                                    {0, 2}, {1, 2}, {2, 2}, {3, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}};
 
 // In the engine's order of directions: left, right, up, down.
 constexpr point square_steps[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};

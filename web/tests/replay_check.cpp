@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
                                : moved[k] == after[k];
     }
     if (!agrees) {
-      std::cerr << "line " << number << ": the page's " << kind << " board after move "
-                << direction << " is not the library's\n";
+      std::cerr << "line " << number << ": the page's " << kind << " board after move " << direction
+                << " is not the library's\n";
       return 1;
     }
     ++checked;

@@ -1,0 +1,59 @@
+// Measures the page's budgets in headless Chromium and prints them; a measurement, not a test
+// (times on a shared machine vary, so nothing here fails on a time).
+//   size: WebAssembly and JavaScript the page loads, gzipped (budget 250 KB)
+//   first board: navigation start to the first board drawn (budget 300 ms)
+//   key to board: a key's handler to the board updated, in the same task (within one frame)
+//   hint: the engine's hint as the page calls it (budget 150 ms)
+import { readFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import path from 'node:path';
+import { serve, launch, buildDir } from './support.mjs';
+
+const gz = (file) => gzipSync(readFileSync(path.join(buildDir, file)), { level: 9 }).length;
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const max = (xs) => Math.max(...xs);
+const ms = (x) => `${x.toFixed(1)} ms`;
+
+const sizes = Object.fromEntries(['quon.wasm', 'quon.js', 'app.js', 'style.css', 'index.html']
+  .map((f) => [f, gz(f)]));
+const loaded = sizes['quon.wasm'] + sizes['quon.js'] + sizes['app.js'];
+console.log(`size: ${(loaded / 1024).toFixed(1)} KB gzipped (wasm ${sizes['quon.wasm']} B, ` +
+  `quon.js ${sizes['quon.js']} B, app.js ${sizes['app.js']} B; css ${sizes['style.css']} B, ` +
+  `html ${sizes['index.html']} B) of 250 KB`);
+
+const server = await serve();
+const chromium = await launch();
+try {
+  const firsts = [];
+  for (let run = 0; run < 12; ++run) {
+    const context = await chromium.browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(`${server.origin}/?seed=${run}`);
+    await page.waitForSelector('html[data-ready]');
+    firsts.push(await page.evaluate(() => window.quonStats.firstBoardMs));
+    await context.close();
+  }
+  // The first is the browser's very first page: a cold start of everything, reported apart.
+  const warm = firsts.slice(1);
+  console.log(`first board: cold ${ms(firsts[0])}; then median ${ms(median(warm))}, ` +
+    `max ${ms(max(warm))} over ${warm.length} fresh contexts (budget 300 ms)`);
+
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/?seed=1`);
+  await page.waitForSelector('html[data-ready]');
+  for (let i = 0; i < 200; ++i) {
+    await page.keyboard.press(['ArrowLeft', 'ArrowDown', 'ArrowRight', 'ArrowDown'][i % 4]);
+    if (i % 10 === 0) await page.keyboard.press('h');
+    if (await page.$eval('#square-over', (e) => !e.hidden)) await page.click('#square-over-new');
+  }
+  const stats = await page.evaluate(() => window.quonStats);
+  console.log(`key to board: median ${ms(median(stats.keyToBoardMs))}, max ` +
+    `${ms(max(stats.keyToBoardMs))} over ${stats.keyToBoardMs.length} keys (one frame: 16.7 ms)`);
+  console.log(`hint: median ${ms(median(stats.hintMs))}, max ${ms(max(stats.hintMs))} over ` +
+    `${stats.hintMs.length} hints (budget 150 ms)`);
+  await context.close();
+} finally {
+  await chromium.close();
+  server.close();
+}
