@@ -5,11 +5,10 @@
 //
 // The shared buffer (quon_io) carries, after a move, a trace of where each tile came from, and,
 // for save and load, a game as a list of ints (the format is described at snapshot_version).
-#include <emscripten/emscripten.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -66,6 +65,9 @@ inline constexpr hex_move hex_moves[] = {
     {'e', tile_rules::hcol_e}, {'z', tile_rules::hcol_z}, {'x', tile_rules::hcol_x},
 };
 }  // namespace quon
+
+// Kept by the linker and exported to the page, as Emscripten's QUON_EXPORT does.
+#define QUON_EXPORT __attribute__((used, visibility("default")))
 
 namespace {
 
@@ -181,6 +183,20 @@ constexpr int undo_depth = 100;
 // The engine's table: 2^18 entries of 16 bytes, 4 MiB, enough for the page's short searches.
 constexpr int engine_table_bits = 18;
 
+// Keeps p as the latest undo step, forgetting the oldest past undo_depth.
+template <class Position>
+void keep(std::deque<Position>& undo, const Position& p) {
+  undo.push_back(p);
+  if (static_cast<int>(undo.size()) > undo_depth) {
+    undo.pop_front();
+  }
+}
+
+// Undo step s of a stored game whose steps start at first.
+const int* stored_step(int first, int s, int size) {
+  return io + first + static_cast<std::ptrdiff_t>(s) * size;
+}
+
 struct square_position {
   int cells[16];
   int score;
@@ -205,12 +221,7 @@ struct square_play {
     flat(p.cells);
     return p;
   }
-  void remember() {
-    undo.push_back(position());
-    if (static_cast<int>(undo.size()) > undo_depth) {
-      undo.pop_front();
-    }
-  }
+  void remember() { keep(undo, position()); }
   void put(const square_position& p) {
     for (int k = 0; k < 16; ++k) {
       game.board[k / 4][k % 4] = p.cells[k];
@@ -326,12 +337,12 @@ bool hex_over() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int* quon_io() { return io; }
+QUON_EXPORT int* quon_io() { return io; }
 
 // ----- square ---------------------------------------------------------------------------------
 
 // A new game from seed: two tiles, five bombs, one magic, nothing to undo.
-EMSCRIPTEN_KEEPALIVE void square_start(std::uint32_t seed) {
+QUON_EXPORT void square_start(std::uint32_t seed) {
   square = square_play{};
   square.spawn.seed = seed;
   square.spawn.next();
@@ -339,7 +350,7 @@ EMSCRIPTEN_KEEPALIVE void square_start(std::uint32_t seed) {
 }
 
 // io: score, bombs left, magic left, game over, undo steps, then the 16 cells row by row.
-EMSCRIPTEN_KEEPALIVE void square_view() {
+QUON_EXPORT void square_view() {
   io[0] = square.game.score;
   io[1] = square.bombs_left;
   io[2] = square.magic_left;
@@ -350,7 +361,7 @@ EMSCRIPTEN_KEEPALIVE void square_view() {
 
 // Moves left, right, up or down (0 to 3). Returns the points gained, or -1 when the move
 // changes nothing (then nothing spawns). After a move io holds its trace.
-EMSCRIPTEN_KEEPALIVE int square_move(int direction) {
+QUON_EXPORT int square_move(int direction) {
   if (direction < 0 || direction > 3) {
     return -1;
   }
@@ -369,15 +380,12 @@ EMSCRIPTEN_KEEPALIVE int square_move(int direction) {
   int spawned[16];
   square.flat(spawned);
   write_trace(square_cells, square_steps[direction], before.cells, moved, spawned);
-  square.undo.push_back(before);
-  if (static_cast<int>(square.undo.size()) > undo_depth) {
-    square.undo.pop_front();
-  }
+  keep(square.undo, before);
   return g.score - before.score;
 }
 
 // Takes back the last move, bomb or magic; 0 when there is none.
-EMSCRIPTEN_KEEPALIVE int square_undo() {
+QUON_EXPORT int square_undo() {
   if (square.undo.empty()) {
     return 0;
   }
@@ -388,7 +396,7 @@ EMSCRIPTEN_KEEPALIVE int square_undo() {
 
 // Clears the tile on (row, column), 1 to 4. 0 done, 1 no bomb left, 2 the cell is empty,
 // 3 off the board.
-EMSCRIPTEN_KEEPALIVE int square_bomb(int row, int column) {
+QUON_EXPORT int square_bomb(int row, int column) {
   if (square.bombs_left <= 0) {
     return 1;
   }
@@ -404,7 +412,7 @@ EMSCRIPTEN_KEEPALIVE int square_bomb(int row, int column) {
 }
 
 // The values magic may place now, written to io; returns how many (none on an empty board).
-EMSCRIPTEN_KEEPALIVE int square_magic_values() {
+QUON_EXPORT int square_magic_values() {
   const int largest = largest_tile();
   int count = 0;
   for (int value = 2; value > 0 && value <= largest; value *= 2) {
@@ -415,7 +423,7 @@ EMSCRIPTEN_KEEPALIVE int square_magic_values() {
 
 // Puts value on the empty cell (row, column). 0 done, 1 no magic left, 2 the cell holds a tile,
 // 3 a value magic may not place, 4 off the board.
-EMSCRIPTEN_KEEPALIVE int square_magic(int value, int row, int column) {
+QUON_EXPORT int square_magic(int value, int row, int column) {
   if (square.magic_left <= 0) {
     return 1;
   }
@@ -437,10 +445,10 @@ EMSCRIPTEN_KEEPALIVE int square_magic(int value, int row, int column) {
 // The engine's move for the board, as a direction 0 to 3; -1 when no move is left, -2 when the
 // board holds a tile the engine cannot read. A hint searches as deep as budget_ms allows; a
 // fixed depth gives the same answer every time (autoplay).
-EMSCRIPTEN_KEEPALIVE int square_hint(int budget_ms) {
+QUON_EXPORT int square_hint(int budget_ms) {
   return answer_of(engine().hint(square.game.board, std::chrono::milliseconds(budget_ms)));
 }
-EMSCRIPTEN_KEEPALIVE int square_decide(int depth) {
+QUON_EXPORT int square_decide(int depth) {
   return answer_of(engine().decide(square.game.board, depth));
 }
 
@@ -449,7 +457,7 @@ EMSCRIPTEN_KEEPALIVE int square_decide(int depth) {
 constexpr int snapshot_version = 1;
 constexpr int square_step_size = 19;
 
-EMSCRIPTEN_KEEPALIVE int square_save() {
+QUON_EXPORT int square_save() {
   int n = 0;
   io[n++] = snapshot_version;
   io[n++] = static_cast<int>(square.spawn.seed);
@@ -479,7 +487,7 @@ bool valid_square(const int* p) {
 
 // Reads a game that square_save wrote (length ints in io). Anything else, damaged or foreign,
 // is refused (0) and leaves the current game as it was.
-EMSCRIPTEN_KEEPALIVE int square_load(int length) {
+QUON_EXPORT int square_load(int length) {
   if (length < 23 || length > io_size || io[0] != snapshot_version || io[2] < 0) {
     return 0;
   }
@@ -494,7 +502,7 @@ EMSCRIPTEN_KEEPALIVE int square_load(int length) {
     return 0;
   }
   for (int s = 0; s < steps; ++s) {
-    if (!valid_square(io + 23 + s * square_step_size)) {
+    if (!valid_square(stored_step(23, s, square_step_size))) {
       return 0;
     }
   }
@@ -507,7 +515,7 @@ EMSCRIPTEN_KEEPALIVE int square_load(int length) {
   now.magic_left = io[5];
   square.put(now);
   for (int s = 0; s < steps; ++s) {
-    const int* p = io + 23 + s * square_step_size;
+    const int* p = stored_step(23, s, square_step_size);
     square_position step{};
     std::copy(p, p + 16, step.cells);
     step.score = p[16];
@@ -520,7 +528,7 @@ EMSCRIPTEN_KEEPALIVE int square_load(int length) {
 
 // ----- hexagon --------------------------------------------------------------------------------
 
-EMSCRIPTEN_KEEPALIVE void hex_start(std::uint32_t seed) {
+QUON_EXPORT void hex_start(std::uint32_t seed) {
   hex = hex_play{};
   hex.spawn.seed = seed;
   // Two spawns, as a new hexagon starts in the console game.
@@ -531,7 +539,7 @@ EMSCRIPTEN_KEEPALIVE void hex_start(std::uint32_t seed) {
 }
 
 // io: score, 0, 0, game over, undo steps, then the 19 cells row by row.
-EMSCRIPTEN_KEEPALIVE void hex_view() {
+QUON_EXPORT void hex_view() {
   io[0] = hex.game.score;
   io[1] = 0;
   io[2] = 0;
@@ -541,7 +549,7 @@ EMSCRIPTEN_KEEPALIVE void hex_view() {
 }
 
 // Moves a, d, w, e, z or x (0 to 5); as square_move.
-EMSCRIPTEN_KEEPALIVE int hex_move(int direction) {
+QUON_EXPORT int hex_move(int direction) {
   if (direction < 0 || direction > 5) {
     return -1;
   }
@@ -560,14 +568,11 @@ EMSCRIPTEN_KEEPALIVE int hex_move(int direction) {
   int spawned[19];
   hex.flat(spawned);
   write_trace(hex_cells, hex_steps[direction], before.cells, moved, spawned);
-  hex.undo.push_back(before);
-  if (static_cast<int>(hex.undo.size()) > undo_depth) {
-    hex.undo.pop_front();
-  }
+  keep(hex.undo, before);
   return g.score - before.score;
 }
 
-EMSCRIPTEN_KEEPALIVE int hex_undo() {
+QUON_EXPORT int hex_undo() {
   if (hex.undo.empty()) {
     return 0;
   }
@@ -581,7 +586,7 @@ EMSCRIPTEN_KEEPALIVE int hex_undo() {
 // a score.
 constexpr int hex_step_size = 20;
 
-EMSCRIPTEN_KEEPALIVE int hex_save() {
+QUON_EXPORT int hex_save() {
   int n = 0;
   io[n++] = snapshot_version;
   io[n++] = static_cast<int>(hex.spawn.seed);
@@ -598,7 +603,7 @@ EMSCRIPTEN_KEEPALIVE int hex_save() {
   return n;
 }
 
-EMSCRIPTEN_KEEPALIVE int hex_load(int length) {
+QUON_EXPORT int hex_load(int length) {
   if (length < 24 || length > io_size || io[0] != snapshot_version || io[2] < 0 || io[3] < 0) {
     return 0;
   }
@@ -608,7 +613,7 @@ EMSCRIPTEN_KEEPALIVE int hex_load(int length) {
     return 0;
   }
   for (int s = 0; s < steps; ++s) {
-    const int* p = io + 24 + s * hex_step_size;
+    const int* p = stored_step(24, s, hex_step_size);
     if (!std::all_of(p, p + 19, valid_tile) || p[19] < 0) {
       return 0;
     }
@@ -618,7 +623,7 @@ EMSCRIPTEN_KEEPALIVE int hex_load(int length) {
   hex.unflat(io + 4);
   hex.game.score = io[3];
   for (int s = 0; s < steps; ++s) {
-    const int* p = io + 24 + s * hex_step_size;
+    const int* p = stored_step(24, s, hex_step_size);
     hex_position step{};
     std::copy(p, p + 19, step.cells);
     step.score = p[19];
