@@ -16,7 +16,7 @@
 
 namespace {
 
-using quon::bench::hex_position;
+using quon::hex_board;
 using quon::bench::square_position;
 
 int score_sink = 0;
@@ -51,12 +51,12 @@ void quad_game_over(square_position& p) {
 }
 
 template <void (*move)(int*, int*, int*, int*, int*, int&)>
-void hex_move(hex_position& p) {
+void hex_move(hex_board& p) {
   move(p.r1, p.r2, p.r3, p.r4, p.r5, score_sink);
 }
 
-void hex_game_over(hex_position& p) {
-  hex_position copy = p;
+void hex_game_over(hex_board& p) {
+  hex_board copy = p;
   answer_sink = tile_rules::game_overh(p.r1, p.r2, p.r3, p.r4, p.r5, score_sink, copy.r1, copy.r2,
                                        copy.r3, copy.r4, copy.r5) != answer_sink;
 }
@@ -89,7 +89,7 @@ struct operation {
   const char* name;
   std::vector<square_position> (*grid_boards)(int count, unsigned seed);
   void (*on_grid)(square_position&);
-  void (*on_hex)(hex_position&);
+  void (*on_hex)(hex_board&);
   void (*on_packed)(quon::engine::packed_board&) = nullptr;
 };
 
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
       std::vector<square_position> boards = op.grid_boards(count, board_seed);
       run_measured(op.on_grid, boards);
     } else {
-      std::vector<hex_position> boards = quon::bench::hex_boards(count, board_seed);
+      std::vector<hex_board> boards = quon::bench::hex_boards(count, board_seed);
       run_measured(op.on_hex, boards);
     }
     std::printf("%s: %d operations (sinks %d %d %u)\n", op.name, count, score_sink,

@@ -2,25 +2,35 @@
 
 #include <cstdlib>
 
+#include "programs/common/hex_game.h"
 #include "programs/common/square_game.h"
 #include "rules/tile_rules.h"
 
 namespace quon::bench {
 namespace {
 
-// One random game up to `moves` changing moves; false when it got stuck first.
-bool play_square(square_position& position, int moves) {
-  square_game game;
-  set_up_two_tiles(game);
+// Plays random moves, drawn by draw(), until `moves` of them changed the board; false when the
+// game got stuck first.
+template <class Game, class Draw>
+bool play_random(Game& game, int moves, Draw draw) {
   int made = 0;
   int refused_in_a_row = 0;
   while (made < moves) {
-    if (move_and_spawn(game, square_moves[std::rand() % 4])) {
+    if (move_and_spawn(game, draw())) {
       ++made;
       refused_in_a_row = 0;
     } else if (++refused_in_a_row == 64) {
       return false;  // as good as over: no random move has changed it for a long while
     }
+  }
+  return true;
+}
+
+bool play_square(square_position& position, int moves) {
+  square_game game;
+  set_up_two_tiles(game);
+  if (!play_random(game, moves, [] { return square_moves[std::rand() % 4]; })) {
+    return false;
   }
   tile_rules::copy_board(game.board, position.cells);
   return true;
@@ -56,65 +66,46 @@ bool play_quad(square_position& position, int moves) {
   return true;
 }
 
-using hex_move = void (*)(int*, int*, int*, int*, int*, int&);
-constexpr hex_move hex_moves[] = {tile_rules::hcol_a, tile_rules::hcol_d, tile_rules::hcol_w,
-                                  tile_rules::hcol_x, tile_rules::hcol_e, tile_rules::hcol_z};
+// The order the moves are drawn in, kept so that every run measures the boards earlier runs did.
+constexpr char hex_draw_order[] = {'a', 'd', 'w', 'x', 'e', 'z'};
 
-bool play_hex(hex_position& h, int moves) {
-  h = hex_position{};
-  int free_cells[19][2] = {};
-  int free_count = 0;
-  int score = 0;
-  tile_rules::store_coord(h.r1, h.r2, h.r3, h.r4, h.r5, free_cells, free_count);
-  tile_rules::generate_hex(h.r1, h.r2, h.r3, h.r4, h.r5, free_cells, free_count);
-  int made = 0;
-  int refused_in_a_row = 0;
-  while (made < moves) {
-    hex_position before = h;
-    hex_moves[std::rand() % 6](h.r1, h.r2, h.r3, h.r4, h.r5, score);
-    if (tile_rules::hex_check(h.r1, h.r2, h.r3, h.r4, h.r5, before.r1, before.r2, before.r3,
-                              before.r4, before.r5)) {
-      tile_rules::store_coord(h.r1, h.r2, h.r3, h.r4, h.r5, free_cells, free_count);
-      tile_rules::generate_hex(h.r1, h.r2, h.r3, h.r4, h.r5, free_cells, free_count);
-      ++made;
-      refused_in_a_row = 0;
-    } else if (++refused_in_a_row == 64) {
-      return false;
+bool play_hex(hex_board& board, int moves) {
+  hex_game game;
+  spawn(game);
+  if (!play_random(game, moves,
+                   [] { return *find_key(hex_moves, hex_draw_order[std::rand() % 6]); })) {
+    return false;
+  }
+  board = game.board;
+  return true;
+}
+
+// count positions, each from a game that play(position, moves) stopped after fewest to
+// fewest + spread - 1 changing moves; a game that got stuck first is played again.
+template <class Position>
+std::vector<Position> positions(int count, unsigned seed, bool (*play)(Position&, int), int fewest,
+                                int spread) {
+  std::srand(seed);
+  std::vector<Position> played(static_cast<std::size_t>(count));
+  for (Position& position : played) {
+    while (!play(position, fewest + std::rand() % spread)) {
     }
   }
-  return true;
+  return played;
 }
 
 }  // namespace
 
 std::vector<square_position> quad_boards(int count, unsigned seed) {
-  std::srand(seed);
-  std::vector<square_position> positions(static_cast<std::size_t>(count));
-  for (square_position& position : positions) {
-    while (!play_quad(position, 8 + std::rand() % 53)) {
-    }
-  }
-  return positions;
+  return positions(count, seed, play_quad, 8, 53);
 }
 
-std::vector<hex_position> hex_boards(int count, unsigned seed) {
-  std::srand(seed);
-  std::vector<hex_position> positions(static_cast<std::size_t>(count));
-  for (hex_position& position : positions) {
-    while (!play_hex(position, 8 + std::rand() % 73)) {
-    }
-  }
-  return positions;
+std::vector<hex_board> hex_boards(int count, unsigned seed) {
+  return positions(count, seed, play_hex, 8, 73);
 }
 
 std::vector<square_position> square_boards(int count, unsigned seed) {
-  std::srand(seed);
-  std::vector<square_position> positions(static_cast<std::size_t>(count));
-  for (square_position& position : positions) {
-    while (!play_square(position, 16 + std::rand() % 145)) {
-    }
-  }
-  return positions;
+  return positions(count, seed, play_square, 16, 145);
 }
 
 }  // namespace quon::bench

@@ -6,18 +6,12 @@
 
 #include <vector>
 
+#include "programs/common/hex_game.h"
+
 namespace quon::bench {
 
 struct square_position {
   int cells[4][4];
-};
-
-struct hex_position {
-  int r1[3];
-  int r2[4];
-  int r3[5];
-  int r4[4];
-  int r5[3];
 };
 
 // count square-board positions, each a game played with the square moves, reset and generate_tile
@@ -32,7 +26,7 @@ std::vector<square_position> quad_boards(int count, unsigned seed);
 // count hex-board positions, each a game of random hex moves with store_coord and generate_hex
 // after every move that changed the board, stopped after 8 to 80 such moves and before it was
 // over.
-std::vector<hex_position> hex_boards(int count, unsigned seed);
+std::vector<hex_board> hex_boards(int count, unsigned seed);
 
 }  // namespace quon::bench
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using quon::bench::hex_position;
+using quon::hex_board;
 using quon::bench::square_position;
 
 constexpr int board_count = 1024;
@@ -27,8 +27,8 @@ const std::vector<square_position>& quad_boards() {
   return boards;
 }
 
-const std::vector<hex_position>& hex_boards() {
-  static const std::vector<hex_position> boards = quon::bench::hex_boards(board_count, 7U);
+const std::vector<hex_board>& hex_boards() {
+  static const std::vector<hex_board> boards = quon::bench::hex_boards(board_count, 7U);
   return boards;
 }
 
@@ -103,7 +103,7 @@ using hex_move_operation = void (*)(int*, int*, int*, int*, int*, int&);
 template <hex_move_operation move>
 void hex_move(benchmark::State& state) {
   int score = 0;
-  over_boards(state, hex_boards(), [&score](hex_position& work) {
+  over_boards(state, hex_boards(), [&score](hex_board& work) {
     move(work.r1, work.r2, work.r3, work.r4, work.r5, score);
   });
   benchmark::DoNotOptimize(score);
@@ -117,8 +117,8 @@ BENCHMARK(hex_move<tile_rules::hcol_z>)->Name("hex_move/z");
 
 void hex_game_over(benchmark::State& state) {
   int score = 0;
-  over_boards(state, hex_boards(), [&score](hex_position& work) {
-    hex_position copy = work;
+  over_boards(state, hex_boards(), [&score](hex_board& work) {
+    hex_board copy = work;
     benchmark::DoNotOptimize(tile_rules::game_overh(work.r1, work.r2, work.r3, work.r4, work.r5,
                                                     score, copy.r1, copy.r2, copy.r3, copy.r4,
                                                     copy.r5));

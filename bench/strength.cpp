@@ -85,7 +85,7 @@ game_result play(engine::searcher& searcher, unsigned seed, int depth, totals& t
     t.seconds += took;
 
     const engine::moved expected = engine::move(engine::pack(b).board, d.best);
-    const quon::square_move& m = *quon::find_square_move(engine::key_of(d.best));
+    const quon::square_move& m = *quon::find_key(quon::square_moves, engine::key_of(d.best));
     // The rules' move on a copy, to hold against the engine's before the spawn.
     int moved[4][4];
     tile_rules::copy_board(b, moved);

@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/library_moves.h"
 #include "fuzz/reference_rules.h"
+#include "programs/common/hex_game.h"
 #include "rules/tile_rules.h"
 
 namespace {
@@ -191,7 +192,7 @@ void play_quad(quon::fuzz::fuzz_input keys) {
 
 using quon::fuzz::hex_board;
 
-long long tile_sum(hex_board& h) {
+long long tile_sum(const hex_board& h) {
   long long sum = 0;
   for (int row = 1; row <= 5; ++row) {
     for (int index = 0; index < quon::fuzz::hex_row_length[row - 1]; ++index) {
@@ -206,63 +207,56 @@ constexpr int hex_list_order[19][2] = {{1, 0}, {5, 0}, {1, 1}, {5, 1}, {1, 2}, {
                                        {4, 0}, {2, 1}, {4, 1}, {2, 2}, {4, 2}, {2, 3}, {4, 3},
                                        {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
 
-struct hex_game {
-  hex_board board{};
-  int free_cells[19][2] = {};
-  int free_count = 0;
-  int score = 0;
+// store_coord on the board as it is: the free list holds exactly its empty cells, in order.
+void list_and_check(quon::hex_game& game) {
+  hex_board& b = game.board;
+  tile_rules::store_coord(b.r1, b.r2, b.r3, b.r4, b.r5, game.free_cells, game.free_count);
+  int expected = 0;
+  for (const auto& pair : hex_list_order) {
+    if (b.at(pair[0], pair[1]) == 0) {
+      require(game.free_cells[expected][0] == pair[0] && game.free_cells[expected][1] == pair[1],
+              "store_coord: free list out of order");
+      ++expected;
+    }
+  }
+  require(game.free_count == expected, "store_coord: wrong count");
+}
 
-  void list_and_check() {
-    tile_rules::store_coord(board.r1, board.r2, board.r3, board.r4, board.r5, free_cells,
-                            free_count);
-    int expected = 0;
-    for (const auto& pair : hex_list_order) {
-      if (board.at(pair[0], pair[1]) == 0) {
-        require(free_cells[expected][0] == pair[0] && free_cells[expected][1] == pair[1],
-                "store_coord: free list out of order");
-        ++expected;
+// One or two empty cells get a 2 or a 4 (two draws may pick the same cell: then one).
+void spawn_and_check(quon::hex_game& game) {
+  hex_board& b = game.board;
+  const hex_board before = b;
+  tile_rules::generate_hex(b.r1, b.r2, b.r3, b.r4, b.r5, game.free_cells, game.free_count);
+  int changed = 0;
+  for (int row = 1; row <= 5; ++row) {
+    for (int index = 0; index < quon::fuzz::hex_row_length[row - 1]; ++index) {
+      const int now = b.at(row, index);
+      if (now != before.at(row, index)) {
+        ++changed;
+        require(before.at(row, index) == 0, "hex spawn on a cell that held a tile");
+        require(now == 2 || now == 4, "hex spawn of a tile other than 2 or 4");
       }
     }
-    require(free_count == expected, "store_coord: wrong count");
   }
-
-  // One or two empty cells get a 2 or a 4 (two draws may pick the same cell: then one).
-  void spawn_and_check() {
-    hex_board before = board;
-    tile_rules::generate_hex(board.r1, board.r2, board.r3, board.r4, board.r5, free_cells,
-                             free_count);
-    int changed = 0;
-    for (int row = 1; row <= 5; ++row) {
-      for (int index = 0; index < quon::fuzz::hex_row_length[row - 1]; ++index) {
-        const int now = board.at(row, index);
-        if (now != before.at(row, index)) {
-          ++changed;
-          require(before.at(row, index) == 0, "hex spawn on a cell that held a tile");
-          require(now == 2 || now == 4, "hex spawn of a tile other than 2 or 4");
-        }
-      }
-    }
-    require(changed == 1 || changed == 2, "a hex spawn must fill one or two cells");
-  }
-};
+  require(changed == 1 || changed == 2, "a hex spawn must fill one or two cells");
+}
 
 void play_hex(quon::fuzz::fuzz_input keys) {
+  // The reference's direction order, which the corpus was made with.
   static constexpr char move_keys[6] = {'a', 'd', 'w', 'x', 'e', 'z'};
-  static constexpr void (*moves[6])(int*, int*, int*, int*, int*, int&) = {
-      tile_rules::hcol_a, tile_rules::hcol_d, tile_rules::hcol_w,
-      tile_rules::hcol_x, tile_rules::hcol_e, tile_rules::hcol_z};
-  hex_game game;
-  game.list_and_check();
-  game.spawn_and_check();
+  quon::hex_game game;
+  list_and_check(game);
+  spawn_and_check(game);
   std::uint32_t merged_total = 0;
   while (!keys.empty()) {
-    const int direction = keys.byte() % 6;
-    hex_board previous = game.board;
-    hex_board expected = game.board;
-    merged_total += quon::fuzz::move_hex(expected, move_keys[direction]);
-
+    const char key = move_keys[keys.byte() % 6];
     hex_board& b = game.board;
-    moves[direction](b.r1, b.r2, b.r3, b.r4, b.r5, game.score);
+    hex_board& previous = game.previous_board;
+    previous = b;
+    hex_board expected = b;
+    merged_total += quon::fuzz::move_hex(expected, key);
+
+    (*quon::find_key(quon::hex_moves, key))(b, game.score);
     require(b == expected, "hex move differs from the reference");
     require(game.score == static_cast<int>(merged_total),
             "hex score is not the sum of merged tiles");
@@ -270,9 +264,9 @@ void play_hex(quon::fuzz::fuzz_input keys) {
 
     if (tile_rules::hex_check(b.r1, b.r2, b.r3, b.r4, b.r5, previous.r1, previous.r2, previous.r3,
                               previous.r4, previous.r5)) {
-      game.list_and_check();
+      list_and_check(game);
       require(game.free_count > 0, "a hex move that changed the board left no empty cell");
-      game.spawn_and_check();
+      spawn_and_check(game);
     } else {
       require(b == previous, "hex_check missed a change");
     }

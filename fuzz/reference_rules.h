@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "programs/common/hex_game.h"
+
 namespace quon::fuzz {
 
 // Board cells a line runs through, front first.
@@ -107,21 +109,9 @@ inline std::uint32_t move_quad(int b[4][4], int direction) {
   return joined;
 }
 
-// Hex board, five rows of 3, 4, 5, 4 and 3 cells.
-struct hex_board {
-  int r1[3];
-  int r2[4];
-  int r3[5];
-  int r4[4];
-  int r5[3];
-
-  // Cell (row 1..5, index).
-  int& at(int row, int index) {
-    int* const rows[5] = {r1, r2, r3, r4, r5};
-    return rows[row - 1][index];
-  }
-  bool operator==(const hex_board&) const = default;
-};
+// Hex board: the programs' own five rows of 3, 4, 5, 4 and 3 cells. Only where the cells are kept
+// is shared; the lines and the rule below are written again.
+using quon::hex_board;
 
 inline constexpr int hex_row_length[5] = {3, 4, 5, 4, 3};
 

@@ -3,6 +3,7 @@
 #ifndef QUON_PROGRAMS_COMMON_SQUARE_GAME_H
 #define QUON_PROGRAMS_COMMON_SQUARE_GAME_H
 
+#include "programs/common/key_table.h"
 #include "rules/tile_rules.h"
 
 namespace quon {
@@ -44,7 +45,7 @@ bool move_and_spawn(square_game& game, Move&& apply) {
   return true;
 }
 
-// The four square moves by their keys: slide, then merge the same way.
+// The four square moves by their keys (found with find_key): slide, then merge the same way.
 struct square_move {
   int key;
   void (*slide)(int[4][4]);
@@ -62,16 +63,6 @@ inline constexpr square_move square_moves[] = {
     {'d', tile_rules::collapse_r, tile_rules::merge_r},
     {'s', tile_rules::collapse_d, tile_rules::merge_d},
 };
-
-// The move of a key, or nullptr.
-inline const square_move* find_square_move(int key) {
-  for (const square_move& candidate : square_moves) {
-    if (candidate.key == key) {
-      return &candidate;
-    }
-  }
-  return nullptr;
-}
 
 }  // namespace quon
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "programs/common/key_table.h"
 #include "programs/common/square_game.h"
 #include "programs/console/key_read.h"
 #include "rules/tile_rules.h"
@@ -66,7 +67,7 @@ turn_end take_turn(player_state& player, bool prompted, console::clock::time_poi
     if (event.status == console::key_status::end_of_input || event.code == 'x') {
       return turn_end::quit;
     }
-    if (const square_move* chosen = find_square_move(event.code)) {
+    if (const square_move* chosen = find_key(square_moves, event.code)) {
       play_move(player, *chosen);
       return turn_end::moved;
     }

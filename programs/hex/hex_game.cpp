@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "programs/common/hex_game.h"
+#include "programs/common/key_table.h"
 #include "programs/common/one_player.h"
 #include "programs/common/saved_game_check.h"
 #include "programs/console/key_read.h"
@@ -38,74 +40,7 @@ constexpr std::string_view keys =
 // The rows print_hex leaves empty under the score line.
 constexpr int empty_lines_under_board = 3;
 
-// The five rows of a hexagon, in the order every library call takes them.
-struct hex_board {
-  int r1[3]{};
-  int r2[4]{};
-  int r3[5]{};
-  int r4[4]{};
-  int r5[3]{};
-};
-
 std::array<std::span<int>, 5> rows_of(hex_board& b) { return {b.r1, b.r2, b.r3, b.r4, b.r5}; }
-
-void copy(hex_board& from, hex_board& to) {
-  tile_rules::copy_row(from.r1, from.r2, from.r3, from.r4, from.r5, to.r1, to.r2, to.r3, to.r4,
-                       to.r5);
-}
-
-bool differ(hex_board& one, hex_board& other) {
-  return tile_rules::hex_check(one.r1, one.r2, one.r3, one.r4, one.r5, other.r1, other.r2, other.r3,
-                               other.r4, other.r5);
-}
-
-using hex_move = void (*)(int*, int*, int*, int*, int*, int&);
-
-struct key_move {
-  int key;
-  hex_move apply;
-};
-
-constexpr key_move moves[] = {
-    {'a', tile_rules::hcol_a}, {'d', tile_rules::hcol_d}, {'w', tile_rules::hcol_w},
-    {'e', tile_rules::hcol_e}, {'z', tile_rules::hcol_z}, {'x', tile_rules::hcol_x},
-};
-
-// The move of a key, or nullptr. An arrow key comes with no byte of its own (code -1), so it
-// is no move here: the hexagon's directions are not the arrows'.
-hex_move find_move(int key) {
-  const auto* found = std::ranges::find(moves, key, &key_move::key);
-  return found == std::end(moves) ? nullptr : found->apply;
-}
-
-// One game on the hexagon, kept as the square programs keep theirs.
-struct hex_game {
-  hex_board board;
-  hex_board previous_board;
-  tile_rules::hex_free_list free_cells{};
-  int free_count = 0;
-  int score = 0;
-};
-
-// A new tile, or now and then two, on the cells that are empty now.
-void spawn(hex_game& game) {
-  hex_board& b = game.board;
-  tile_rules::store_coord(b.r1, b.r2, b.r3, b.r4, b.r5, game.free_cells, game.free_count);
-  tile_rules::generate_hex(b.r1, b.r2, b.r3, b.r4, b.r5, game.free_cells, game.free_count);
-}
-
-// Plays apply as a move: previous_board keeps the board as it was, and tiles spawn when the
-// move changed the board. Returns whether it did.
-bool move_and_spawn(hex_game& game, hex_move apply) {
-  hex_board& b = game.board;
-  copy(b, game.previous_board);
-  apply(b.r1, b.r2, b.r3, b.r4, b.r5, game.score);
-  if (!differ(b, game.previous_board)) {
-    return false;
-  }
-  spawn(game);
-  return true;
-}
 
 // What undo brings back.
 struct hex_position {
@@ -141,10 +76,10 @@ struct hex_state {
     tile_rules::saveh(b.r1, b.r2, b.r3, b.r4, b.r5, game.score);
   }
   bool is_current(position& stored) {
-    return !differ(stored.board, game.board) && stored.score == game.score;
+    return !hex_boards_differ(stored.board, game.board) && stored.score == game.score;
   }
   void resume(position& stored) {
-    copy(stored.board, game.board);
+    copy_hex_board(stored.board, game.board);
     game.score = stored.score;
   }
   void blank_saved_game() {
@@ -158,12 +93,11 @@ struct hex_state {
     spawn(game);
     spawn(game);
   }
+  // The test reads nothing from the copy of the board it is handed, so the board itself serves.
   bool over() {
     hex_board& b = game.board;
-    hex_board c;
-    copy(b, c);
-    return tile_rules::game_overh(b.r1, b.r2, b.r3, b.r4, b.r5, game.score, c.r1, c.r2, c.r3, c.r4,
-                                  c.r5);
+    return tile_rules::game_overh(b.r1, b.r2, b.r3, b.r4, b.r5, game.score, b.r1, b.r2, b.r3, b.r4,
+                                  b.r5);
   }
   int score() const { return game.score; }
   void draw_board() {
@@ -180,7 +114,7 @@ struct hex_state {
   outcome act_on(const console::key_press& key);
 };
 
-outcome move(hex_state& state, hex_move apply) {
+outcome move(hex_state& state, const hex_move& apply) {
   const int score_before = state.game.score;
   if (!move_and_spawn(state.game, apply)) {
     state.message = say::invalid_move;
@@ -192,15 +126,15 @@ outcome move(hex_state& state, hex_move apply) {
 
 outcome undo(hex_state& state) {
   state.message = state.undo_steps.undo([&state](hex_position& last) {
-    copy(last.board, state.game.board);
+    copy_hex_board(last.board, state.game.board);
     state.game.score = last.score;
   });
   return outcome::play_on;
 }
 
 outcome hex_state::act_on(const console::key_press& key) {
-  if (const hex_move apply = find_move(key.code)) {
-    return move(*this, apply);
+  if (const hex_move* chosen = find_key(hex_moves, key.code)) {
+    return move(*this, *chosen);
   }
   switch (key.code) {
     case 'u':

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 
+#include "programs/common/key_table.h"
 #include "programs/common/square_game.h"
 #include "programs/console/key_read.h"
 #include "rules/tile_rules.h"
@@ -28,15 +29,6 @@ constexpr quad_move moves[] = {
     {'s', tile_rules::down_move},
     {'w', tile_rules::up_move},
 };
-
-const quad_move* find_move(int key) {
-  for (const quad_move& candidate : moves) {
-    if (candidate.key == key) {
-      return &candidate;
-    }
-  }
-  return nullptr;
-}
 
 constexpr int end_of_input = -1;
 
@@ -100,7 +92,7 @@ int play_quad(quad_edition edition) {
     if (key == end_of_input || key == 'x') {
       return 0;
     }
-    if (const quad_move* chosen = find_move(key)) {
+    if (const quad_move* chosen = find_key(moves, key)) {
       play_move(game, *chosen);
     } else if (key == 'h' && edition == quad_edition::single_keys_with_high_scores) {
       save_high_score(state);

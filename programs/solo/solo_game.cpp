@@ -360,7 +360,7 @@ outcome play_key(solo_state& state, const console::key_press& key) {
     case console::arrow::none:
       break;
   }
-  if (const square_move* chosen = find_square_move(code)) {
+  if (const square_move* chosen = find_key(square_moves, code)) {
     return move(state, *chosen);
   }
   switch (code) {
@@ -434,7 +434,7 @@ int autoplay(const command_line& options, const one_player::settings& settings) 
       std::cout << explain(d) << '\n';
       return 0;
     }
-    move_and_spawn(state.game, *find_square_move(engine::key_of(d.best)));
+    move_and_spawn(state.game, *find_key(square_moves, engine::key_of(d.best)));
     state.message = say::played(d.best);
     if (state.over()) {
       one_player::show_the_end(state, settings);

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "programs/common/hex_game.h"
 #include "rules/tile_rules.h"
 #include "tests/support/capture.h"
 #include "tests/support/program_runner.h"
@@ -60,28 +61,22 @@ void blank_square() {
   tile_rules::delete_savedgame(b, score);
 }
 
-struct hex_game {
-  int r1[3];
-  int r2[4];
-  int r3[5];
-  int r4[4];
-  int r5[3];
-  int score;
-};
-
 void save_hex() {
-  hex_game g = {{2, 4, 8}, {16, 32, 64, 128}, {0, 2, 0, 4, 0}, {8, 0, 0, 8}, {2, 2, 4}, 99};
-  tile_rules::saveh(g.r1, g.r2, g.r3, g.r4, g.r5, g.score);
+  quon::hex_board b = {{2, 4, 8}, {16, 32, 64, 128}, {0, 2, 0, 4, 0}, {8, 0, 0, 8}, {2, 2, 4}};
+  int score = 99;
+  tile_rules::saveh(b.r1, b.r2, b.r3, b.r4, b.r5, score);
 }
 
 void save_other_hex() {
-  hex_game g = {{0, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0}, {4, 0, 0}, 7};
-  tile_rules::saveh(g.r1, g.r2, g.r3, g.r4, g.r5, g.score);
+  quon::hex_board b = {{0, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0}, {4, 0, 0}};
+  int score = 7;
+  tile_rules::saveh(b.r1, b.r2, b.r3, b.r4, b.r5, score);
 }
 
 void blank_hex() {
-  hex_game g = {{2, 2, 2}, {2, 2, 2, 2}, {2, 2, 2, 2, 2}, {2, 2, 2, 2}, {2, 2, 2}, 5};
-  tile_rules::deleteh(g.r1, g.r2, g.r3, g.r4, g.r5, g.score);
+  quon::hex_board b = {{2, 2, 2}, {2, 2, 2, 2}, {2, 2, 2, 2, 2}, {2, 2, 2, 2}, {2, 2, 2}};
+  int score = 5;
+  tile_rules::deleteh(b.r1, b.r2, b.r3, b.r4, b.r5, score);
 }
 
 const char* const square_file = "SAVED_GAME.txt";

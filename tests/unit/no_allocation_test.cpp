@@ -16,6 +16,7 @@
 #include <streambuf>
 
 #include "engine/engine.h"
+#include "programs/common/hex_game.h"
 #include "rules/tile_rules.h"
 #include "tests/support/temp_dir.h"
 
@@ -219,14 +220,9 @@ TEST_F(NoAllocation, EngineDecisionsAndHints) {
             0);
 }
 
-// Five rows of a hex board, with merges and slides in every direction.
-struct hex_rows {
-  int r1[3] = {2, 2, 0};
-  int r2[4] = {0, 4, 4, 8};
-  int r3[5] = {2, 0, 2, 16, 16};
-  int r4[4] = {8, 0, 0, 8};
-  int r5[3] = {0, 2, 4};
-};
+// A hex board with merges and slides in every direction.
+const quon::hex_board hex_mid_game = {
+    {2, 2, 0}, {0, 4, 4, 8}, {2, 0, 2, 16, 16}, {8, 0, 0, 8}, {0, 2, 4}};
 
 TEST_F(NoAllocation, HexOperations) {
   using scored_move = void (*)(int*, int*, int*, int*, int*, int&);
@@ -235,8 +231,8 @@ TEST_F(NoAllocation, HexOperations) {
                                 tile_rules::hcol_x, tile_rules::hcol_e, tile_rules::hcol_z};
   const unscored_move unscored[] = {tile_rules::hcol_a, tile_rules::hcol_d, tile_rules::hcol_w,
                                     tile_rules::hcol_x, tile_rules::hcol_e, tile_rules::hcol_z};
-  hex_rows h;
-  hex_rows copy;
+  quon::hex_board h = hex_mid_game;
+  quon::hex_board copy = hex_mid_game;
   int list[19][2] = {};
   int count = 0;
   EXPECT_EQ(allocations_during([&] {
@@ -275,7 +271,7 @@ TEST_F(NoAllocation, GameFileWriters) {
   std::stringbuf typed("Ada\n");
   std::streambuf* const console = std::cout.rdbuf(&quiet);
   std::streambuf* const keyboard = std::cin.rdbuf(&typed);
-  hex_rows h;
+  quon::hex_board h = hex_mid_game;
   char name[50];
   const long made = allocations_during([&] {
     tile_rules::save(b, score);
