@@ -15,56 +15,9 @@
 #include <span>
 
 #include "engine/engine.h"
+#include "programs/common/hex_game.h"
 #include "programs/common/square_game.h"
 #include "rules/tile_rules.h"
-
-// Until the hex game's state is shared with quon_hex, the page keeps the same one here.
-namespace quon {
-struct hex_board {
-  int r1[3]{};
-  int r2[4]{};
-  int r3[5]{};
-  int r4[4]{};
-  int r5[3]{};
-  int& at(int row, int index) {
-    int* const rows[5] = {r1, r2, r3, r4, r5};
-    return rows[row - 1][index];
-  }
-  int at(int row, int index) const {
-    const int* const rows[5] = {r1, r2, r3, r4, r5};
-    return rows[row - 1][index];
-  }
-};
-inline void copy_hex_board(hex_board& from, hex_board& to) {
-  tile_rules::copy_row(from.r1, from.r2, from.r3, from.r4, from.r5, to.r1, to.r2, to.r3, to.r4,
-                       to.r5);
-}
-inline bool hex_boards_differ(hex_board& one, hex_board& other) {
-  return tile_rules::hex_check(one.r1, one.r2, one.r3, one.r4, one.r5, other.r1, other.r2, other.r3,
-                               other.r4, other.r5);
-}
-struct hex_game {
-  hex_board board;
-  hex_board previous_board;
-  tile_rules::hex_free_list free_cells{};
-  int free_count = 0;
-  int score = 0;
-};
-inline void spawn(hex_game& game) {
-  hex_board& b = game.board;
-  tile_rules::store_coord(b.r1, b.r2, b.r3, b.r4, b.r5, game.free_cells, game.free_count);
-  tile_rules::generate_hex(b.r1, b.r2, b.r3, b.r4, b.r5, game.free_cells, game.free_count);
-}
-struct hex_move {
-  int key;
-  void (*apply)(int*, int*, int*, int*, int*, int&);
-  void operator()(hex_board& b, int& score) const { apply(b.r1, b.r2, b.r3, b.r4, b.r5, score); }
-};
-inline constexpr hex_move hex_moves[] = {
-    {'a', tile_rules::hcol_a}, {'d', tile_rules::hcol_d}, {'w', tile_rules::hcol_w},
-    {'e', tile_rules::hcol_e}, {'z', tile_rules::hcol_z}, {'x', tile_rules::hcol_x},
-};
-}  // namespace quon
 
 // Kept by the linker and exported to the page, as Emscripten's QUON_EXPORT does.
 #define QUON_EXPORT __attribute__((used, visibility("default")))
