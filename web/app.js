@@ -402,10 +402,47 @@
     announce(`Undone. Score ${game.view.score}.`);
   }
 
+  // Hints are searched in a worker, so the page goes on answering keys meanwhile; a hint that
+  // comes back after the board has changed is dropped. Without workers the page searches itself.
+  let engineWorker = null;
+  let hintAsked = 0;
+  const pendingHints = new Map();
+  // Started once the first board is drawn, so that it does not compete with it.
+  function startEngineWorker() {
+    try {
+      engineWorker = new Worker('engine_worker.js');
+    } catch {
+      return;
+    }
+    engineWorker.onmessage = (event) => {
+      const asked = pendingHints.get(event.data.id);
+      pendingHints.delete(event.data.id);
+      if (asked) showHint(asked, event.data.answer);
+    };
+    engineWorker.onerror = () => {
+      engineWorker = null;
+      for (const asked of pendingHints.values()) {
+        showHint(asked, core._square_hint(hintBudgetMs));
+      }
+      pendingHints.clear();
+    };
+  }
+
   function hint(game) {
-    const started = performance.now();
-    const answer = core._square_hint(hintBudgetMs);
-    stats.hintMs.push(performance.now() - started);
+    const asked = { game, cells: game.view.cells, started: performance.now() };
+    if (!engineWorker) {
+      showHint(asked, core._square_hint(hintBudgetMs));
+      return;
+    }
+    hintAsked += 1;
+    pendingHints.set(hintAsked, asked);
+    engineWorker.postMessage({ id: hintAsked, cells: asked.cells, budget: hintBudgetMs });
+  }
+
+  function showHint(asked, answer) {
+    stats.hintMs.push(performance.now() - asked.started);
+    const { game } = asked;
+    if (game.view.cells !== asked.cells) return;
     const arrow = $('square-hint');
     if (answer >= 0) {
       arrow.textContent = ['\u2190', '\u2192', '\u2191', '\u2193'][answer];
@@ -689,9 +726,9 @@
       stats.keyToBoardMs.push(performance.now() - started);
       return;
     }
+    // New game has no key: one stray press would end a game that undo cannot bring back.
     const actions = {
       u: () => undo(game),
-      n: () => startNew(game, randomSeed()),
     };
     if (game.kind === 'square') {
       Object.assign(actions, {
@@ -793,6 +830,7 @@
     wire();
     showTab(location.hash === '#hex' ? 'hex' : 'square');
     stats.firstBoardMs = performance.now();
+    setTimeout(startEngineWorker, 0);
     document.documentElement.dataset.ready = 'true';
   }
 

@@ -405,6 +405,16 @@ QUON_EXPORT int square_decide(int depth) {
   return answer_of(engine().decide(square.game.board, depth));
 }
 
+// The hint for the 16 cells in io, row by row, whatever game this instance holds: the page's
+// engine worker asks with the board the page shows.
+QUON_EXPORT int board_hint(int budget_ms) {
+  int b[4][4];
+  for (int k = 0; k < 16; ++k) {
+    b[k / 4][k % 4] = io[k];
+  }
+  return answer_of(engine().hint(b, std::chrono::milliseconds(budget_ms)));
+}
+
 // A game as ints, version first. Square: 1, seed, spawns, score, bombs, magic, 16 cells, then
 // the number of undo steps and each as 16 cells, score, bombs, magic (oldest first).
 constexpr int snapshot_version = 1;

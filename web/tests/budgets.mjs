@@ -30,13 +30,20 @@ try {
     const page = await context.newPage();
     await page.goto(`${server.origin}/?seed=${run}`);
     await page.waitForSelector('html[data-ready]');
-    firsts.push(await page.evaluate(() => window.quonStats.firstBoardMs));
+    firsts.push(await page.evaluate(() => ({
+      first: window.quonStats.firstBoardMs,
+      scripts: performance.getEntriesByName('app-start')[0].startTime,
+      core: performance.getEntriesByName('core-ready')[0].startTime,
+    })));
     await context.close();
   }
   // The first is the browser's very first page: a cold start of everything, reported apart.
   const warm = firsts.slice(1);
-  console.log(`first board: cold ${ms(firsts[0])}; then median ${ms(median(warm))}, ` +
-    `max ${ms(max(warm))} over ${warm.length} fresh contexts (budget 300 ms)`);
+  const field = (name) => warm.map((f) => f[name]);
+  console.log(`first board: cold ${ms(firsts[0].first)}; then median ${ms(median(field('first')))}, ` +
+    `max ${ms(max(field('first')))} over ${warm.length} fresh contexts (budget 300 ms); of which ` +
+    `page and scripts loaded at ${ms(median(field('scripts')))}, core ready at ` +
+    `${ms(median(field('core')))} (medians)`);
 
   const context = await chromium.browser.createBrowserContext();
   const page = await context.newPage();
@@ -44,13 +51,17 @@ try {
   await page.waitForSelector('html[data-ready]');
   for (let i = 0; i < 200; ++i) {
     await page.keyboard.press(['ArrowLeft', 'ArrowDown', 'ArrowRight', 'ArrowDown'][i % 4]);
-    if (i % 10 === 0) await page.keyboard.press('h');
+    if (i % 10 === 0) {
+      const asked = await page.evaluate(() => window.quonStats.hintMs.length);
+      await page.keyboard.press('h');
+      await page.waitForFunction((n) => window.quonStats.hintMs.length > n, {}, asked);
+    }
     if (await page.$eval('#square-over', (e) => !e.hidden)) await page.click('#square-over-new');
   }
   const stats = await page.evaluate(() => window.quonStats);
   console.log(`key to board: median ${ms(median(stats.keyToBoardMs))}, max ` +
     `${ms(max(stats.keyToBoardMs))} over ${stats.keyToBoardMs.length} keys (one frame: 16.7 ms)`);
-  console.log(`hint: median ${ms(median(stats.hintMs))}, max ${ms(max(stats.hintMs))} over ` +
+  console.log(`hint, asked to shown, searched in a worker: median ${ms(median(stats.hintMs))}, max ${ms(max(stats.hintMs))} over ` +
     `${stats.hintMs.length} hints (budget 150 ms)`);
   await context.close();
 } finally {

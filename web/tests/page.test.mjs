@@ -141,6 +141,7 @@ test('square: undo takes moves back; a hint shows a direction and changes nothin
 
   const board = await cellsOf(page, 'square');
   await page.keyboard.press('h');
+  await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Hint'));
   assert.match(await announced(page), /^Hint: (left|right|up|down)\.$/);
   const arrow = await page.$eval('#square-hint', (e) => ({ hidden: e.hidden, text: e.textContent }));
   assert.equal(arrow.hidden, false);
@@ -388,8 +389,10 @@ test('screenshots of both boards at 390x844 and 1280x800, light and dark', async
       await page.click('#tab-hex');
       for (const key of ['a', 'w', 'e', 'd', 'a', 'w']) await page.keyboard.press(key);
       await page.screenshot({ path: path.join(artefacts, `hex-${width}x${height}-${scheme}.png`) });
-      // The page fits the width: nothing scrolls sideways.
+      // The page fits the width: nothing scrolls sideways, down to 320 pixels.
       assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth));
+      await page.setViewport({ width: 320, height: 640 });
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), '320 px');
       await finish(page);
     }
   }
