@@ -152,8 +152,8 @@ test('square: undo takes moves back; a hint shows a direction and changes nothin
 });
 
 // Plays a whole game by autoplay, flat out, and returns the final board and score.
-async function autoplayToTheEnd(seed) {
-  const page = await open(`?seed=${seed}`);
+async function autoplayToTheEnd(seed, screenshot) {
+  const page = await open(`?seed=${seed}`, { viewport: { width: 390, height: 844 } });
   await page.select('#square-speed', '0');
   await page.click('#square-auto');
   await page.waitForSelector('#square-over:not([hidden])', { timeout: 240_000 });
@@ -166,12 +166,13 @@ async function autoplayToTheEnd(seed) {
     pressed: await page.$eval('#square-auto', (e) => e.getAttribute('aria-pressed')),
     announced: await announced(page),
   };
+  if (screenshot) await page.screenshot({ path: path.join(artefacts, screenshot), fullPage: true });
   await finish(page);
   return result;
 }
 
 test('square: autoplay plays to game over, and the same seed replays the same game', async () => {
-  const first = await autoplayToTheEnd(2026);
+  const first = await autoplayToTheEnd(2026, 'square-game-over-390x844-light.png');
   assert.ok(first.score > 0);
   assert.equal(first.focused, 'square-over-new');
   assert.match(first.text, new RegExp(`^Final score ${first.score}: a new best!$`));
