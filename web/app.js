@@ -402,50 +402,61 @@
     announce(`Undone. Score ${game.view.score}.`);
   }
 
-  // Hints are searched in a worker, so the page goes on answering keys meanwhile; a hint that
-  // comes back after the board has changed is dropped. Without workers the page searches itself.
+  // ----- the computer player, in a worker so that no search holds up a key -----
+
   let engineWorker = null;
-  let hintAsked = 0;
-  const pendingHints = new Map();
-  // Started once the first board is drawn, so that it does not compete with it.
+  let engineFailed = false;
+  let engineAsked = 0;
+  const engineWaiting = new Map();
+
+  function engineLost() {
+    engineFailed = true;
+    engineWorker = null;
+    for (const resolve of engineWaiting.values()) resolve(null);
+    engineWaiting.clear();
+    note('The computer player could not start in this browser: no hints or autoplay.');
+  }
+
+  // Started once the first board is drawn, or at the first question, whichever comes first.
   function startEngineWorker() {
+    if (engineWorker || engineFailed) return;
     try {
       engineWorker = new Worker('engine_worker.js');
     } catch {
+      engineLost();
       return;
     }
     engineWorker.onmessage = (event) => {
-      const asked = pendingHints.get(event.data.id);
-      pendingHints.delete(event.data.id);
-      if (asked) showHint(asked, event.data.answer);
+      const resolve = engineWaiting.get(event.data.id);
+      engineWaiting.delete(event.data.id);
+      if (resolve) resolve(event.data.answer);
     };
-    engineWorker.onerror = () => {
-      engineWorker = null;
-      for (const asked of pendingHints.values()) {
-        showHint(asked, core._square_hint(hintBudgetMs));
-      }
-      pendingHints.clear();
-    };
+    engineWorker.onerror = engineLost;
   }
 
-  function hint(game) {
-    const asked = { game, cells: game.view.cells, started: performance.now() };
-    if (!engineWorker) {
-      showHint(asked, core._square_hint(hintBudgetMs));
-      return;
-    }
-    hintAsked += 1;
-    pendingHints.set(hintAsked, asked);
-    engineWorker.postMessage({ id: hintAsked, cells: asked.cells, budget: hintBudgetMs });
+  // The engine's direction for the cells (-1 no move, -2 unreadable), or null without an engine.
+  function askEngine(ask, value, cells) {
+    startEngineWorker();
+    if (!engineWorker) return Promise.resolve(null);
+    return new Promise((resolve) => {
+      engineAsked += 1;
+      engineWaiting.set(engineAsked, resolve);
+      engineWorker.postMessage({ id: engineAsked, cells, ask, value });
+    });
   }
 
-  function showHint(asked, answer) {
-    stats.hintMs.push(performance.now() - asked.started);
-    const { game } = asked;
-    if (game.view.cells !== asked.cells) return;
+  const arrows = ['\u2190', '\u2192', '\u2191', '\u2193'];
+
+  // A hint that comes back after the board has changed is dropped.
+  async function hint(game) {
+    const cells = game.view.cells;
+    const started = performance.now();
+    const answer = await askEngine('hint', hintBudgetMs, cells);
+    stats.hintMs.push(performance.now() - started);
+    if (answer === null || game.view.cells !== cells) return;
     const arrow = $('square-hint');
     if (answer >= 0) {
-      arrow.textContent = ['\u2190', '\u2192', '\u2191', '\u2193'][answer];
+      arrow.textContent = arrows[answer];
       arrow.hidden = false;
       arrow.dataset.direction = game.spec.names[answer].toLowerCase();
       announce(`Hint: ${game.spec.names[answer].toLowerCase()}.`);
@@ -456,65 +467,49 @@
     }
   }
 
-  // ----- autoplay -----
+  // ----- autoplay: one decision at a fixed depth per move, so a seed replays the same game -----
 
+  let autoplaying = false;
+  let autoplayRun = 0;  // a reply from a run that has since stopped is dropped
   let autoplayTimer = null;
-  let autoplayFrame = null;
 
-  function autoplayOn() {
-    return autoplayTimer !== null || autoplayFrame !== null;
+  function setAutoplay(on) {
+    autoplaying = on;
+    autoplayRun += 1;
+    clearTimeout(autoplayTimer);
+    autoplayTimer = null;
+    $('square-auto').setAttribute('aria-pressed', String(on));
   }
 
   function stopAutoplay() {
-    if (!autoplayOn()) return;
-    clearTimeout(autoplayTimer);
-    cancelAnimationFrame(autoplayFrame);
-    autoplayTimer = null;
-    autoplayFrame = null;
-    $('square-auto').setAttribute('aria-pressed', 'false');
+    if (!autoplaying) return;
+    setAutoplay(false);
     announce('Autoplay stopped.');
   }
 
-  function autoStep() {
+  async function autoStep(run) {
     const game = games.square;
-    const direction = core._square_decide(autoplayDepth);
-    if (direction < 0) return false;
-    return play(game, direction, { quiet: true });
-  }
-
-  function scheduleAutoplay() {
-    const delay = Number($('square-speed').value);
-    if (delay > 0) {
-      autoplayTimer = setTimeout(() => {
-        autoplayTimer = null;
-        if (autoStep() && !games.square.view.over) scheduleAutoplay();
-        else finishAutoplay();
-      }, delay);
+    const cells = game.view.cells;
+    const answer = await askEngine('decide', autoplayDepth, cells);
+    if (run !== autoplayRun) return;
+    if (answer === null || answer < 0) {
+      setAutoplay(false);
+      if (answer !== null) announce('Autoplay: no move left to play.');
       return;
     }
-    // Flat out: as many moves as fit in half a frame, the last one drawn.
-    autoplayFrame = requestAnimationFrame(() => {
-      autoplayFrame = null;
-      const until = performance.now() + 8;
-      let going = true;
-      while (going && performance.now() < until) {
-        going = autoStep() && !games.square.view.over;
-      }
-      if (going) scheduleAutoplay();
-      else finishAutoplay();
-    });
-  }
-
-  function finishAutoplay() {
-    autoplayTimer = null;
-    autoplayFrame = null;
-    $('square-auto').setAttribute('aria-pressed', 'false');
-    if (!games.square.view.over) announce('Autoplay: no move left to play.');
+    const delay = Number($('square-speed').value);
+    play(game, answer, { quiet: true, animate: delay > 0 });
+    if (!autoplaying || run !== autoplayRun) return;  // the game ended
+    if (delay > 0) {
+      autoplayTimer = setTimeout(() => autoStep(run), delay);
+    } else {
+      autoStep(run);
+    }
   }
 
   function toggleAutoplay() {
     const game = games.square;
-    if (autoplayOn()) {
+    if (autoplaying) {
       stopAutoplay();
       return;
     }
@@ -523,9 +518,9 @@
       announce('Game over: start a new game for autoplay.');
       return;
     }
-    $('square-auto').setAttribute('aria-pressed', 'true');
+    setAutoplay(true);
     announce('Autoplay on.');
-    scheduleAutoplay();
+    autoStep(autoplayRun);
   }
 
   // ----- bombs and magic: pick a cell, then confirm -----
@@ -798,14 +793,6 @@
     $('square-bomb').addEventListener('click', () => beginPick(square, 'bomb'));
     $('square-magic-button').addEventListener('click', () => beginPick(square, 'magic'));
     $('square-auto').addEventListener('click', toggleAutoplay);
-    $('square-speed').addEventListener('change', () => {
-      if (!autoplayOn()) return;
-      clearTimeout(autoplayTimer);
-      cancelAnimationFrame(autoplayFrame);
-      autoplayTimer = null;
-      autoplayFrame = null;
-      scheduleAutoplay();
-    });
     $('square-confirm').addEventListener('click', confirmPick);
     $('square-cancel').addEventListener('click', cancelPick);
     $('square-magic-value').addEventListener('keydown', (e) => {

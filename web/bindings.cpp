@@ -1,20 +1,19 @@
-// The page's way into the rules library and the engine: plain C functions over ints, so that the
-// JavaScript side only passes numbers and reads them back from one shared buffer. Every rule the
-// page plays by (moves, spawns, game over, power-ups, what a stored game may hold) is decided
-// here, by the library; the page only draws and stores what it is given.
+// The page's way into the rules library: plain C functions over ints, so that the JavaScript side
+// only passes numbers and reads them back from one shared buffer. Every rule the page plays by
+// (moves, spawns, game over, power-ups, what a stored game may hold) is decided here, by the
+// library; the page only draws and stores what it is given. The engine has a binding of its own,
+// engine_bindings.cpp, which the page runs in a worker.
 //
 // The shared buffer (quon_io) carries, after a move, a trace of where each tile came from, and,
 // for save and load, a game as a list of ints (the format is described at snapshot_version).
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <span>
 
-#include "engine/engine.h"
 #include "programs/common/hex_game.h"
 #include "programs/common/square_game.h"
 #include "rules/tile_rules.h"
@@ -133,8 +132,6 @@ constexpr int bombs_per_game = 5;
 constexpr int magic_per_game = 1;
 // Undo reaches this far back; a stored game keeps as many steps.
 constexpr int undo_depth = 100;
-// The engine's table: 2^18 entries of 16 bytes, 4 MiB, enough for the page's short searches.
-constexpr int engine_table_bits = 18;
 
 // Keeps p as the latest undo step, forgetting the oldest past undo_depth.
 template <class Position>
@@ -190,7 +187,7 @@ square_play square;
 constexpr point square_cells[16] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
                                     {0, 2}, {1, 2}, {2, 2}, {3, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}};
 
-// In the engine's order of directions: left, right, up, down.
+// Left, right, up, down: the engine's order of directions, which the page's worker answers in.
 constexpr point square_steps[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 constexpr quon::square_move square_by_direction[4] = {
     {'a', tile_rules::collapse_l, tile_rules::merge_l},
@@ -198,23 +195,6 @@ constexpr quon::square_move square_by_direction[4] = {
     {'w', tile_rules::collapse_u, tile_rules::merge_u},
     {'s', tile_rules::collapse_d, tile_rules::merge_d},
 };
-
-quon::engine::searcher& engine() {
-  static quon::engine::searcher searcher(engine_table_bits);
-  return searcher;
-}
-
-int answer_of(const quon::engine::decision& d) {
-  switch (d.result) {
-    case quon::engine::outcome::move:
-      return static_cast<int>(d.best);
-    case quon::engine::outcome::no_move:
-      return -1;
-    case quon::engine::outcome::unrepresentable:
-      break;
-  }
-  return -2;
-}
 
 bool on_board(int row, int column) { return row >= 1 && row <= 4 && column >= 1 && column <= 4; }
 
@@ -393,26 +373,6 @@ QUON_EXPORT int square_magic(int value, int row, int column) {
   tile_rules::magic_func(square.game.board, value, row, column);
   --square.magic_left;
   return 0;
-}
-
-// The engine's move for the board, as a direction 0 to 3; -1 when no move is left, -2 when the
-// board holds a tile the engine cannot read. A hint searches as deep as budget_ms allows; a
-// fixed depth gives the same answer every time (autoplay).
-QUON_EXPORT int square_hint(int budget_ms) {
-  return answer_of(engine().hint(square.game.board, std::chrono::milliseconds(budget_ms)));
-}
-QUON_EXPORT int square_decide(int depth) {
-  return answer_of(engine().decide(square.game.board, depth));
-}
-
-// The hint for the 16 cells in io, row by row, whatever game this instance holds: the page's
-// engine worker asks with the board the page shows.
-QUON_EXPORT int board_hint(int budget_ms) {
-  int b[4][4];
-  for (int k = 0; k < 16; ++k) {
-    b[k / 4][k % 4] = io[k];
-  }
-  return answer_of(engine().hint(b, std::chrono::milliseconds(budget_ms)));
 }
 
 // A game as ints, version first. Square: 1, seed, spawns, score, bombs, magic, 16 cells, then

@@ -14,12 +14,11 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const max = (xs) => Math.max(...xs);
 const ms = (x) => `${x.toFixed(1)} ms`;
 
-const sizes = Object.fromEntries(['quon.wasm', 'quon.js', 'app.js', 'style.css', 'index.html']
-  .map((f) => [f, gz(f)]));
-const loaded = sizes['quon.wasm'] + sizes['quon.js'] + sizes['app.js'];
-console.log(`size: ${(loaded / 1024).toFixed(1)} KB gzipped (wasm ${sizes['quon.wasm']} B, ` +
-  `quon.js ${sizes['quon.js']} B, app.js ${sizes['app.js']} B; css ${sizes['style.css']} B, ` +
-  `html ${sizes['index.html']} B) of 250 KB`);
+const code = ['quon.wasm', 'quon.js', 'app.js', 'quon_engine.wasm', 'quon_engine.js', 'engine_worker.js'];
+const sizes = Object.fromEntries([...code, 'style.css', 'index.html'].map((f) => [f, gz(f)]));
+const loaded = code.reduce((sum, f) => sum + sizes[f], 0);
+console.log(`size: ${(loaded / 1024).toFixed(1)} KB gzipped of 250 KB (${code.map((f) => `${f} ${sizes[f]} B`).join(', ')}; ` +
+  `besides, style.css ${sizes['style.css']} B, index.html ${sizes['index.html']} B)`);
 
 const server = await serve();
 const chromium = await launch();
@@ -61,7 +60,7 @@ try {
   const stats = await page.evaluate(() => window.quonStats);
   console.log(`key to board: median ${ms(median(stats.keyToBoardMs))}, max ` +
     `${ms(max(stats.keyToBoardMs))} over ${stats.keyToBoardMs.length} keys (one frame: 16.7 ms)`);
-  console.log(`hint, asked to shown, searched in a worker: median ${ms(median(stats.hintMs))}, max ${ms(max(stats.hintMs))} over ` +
+  console.log(`hint, asked to shown (searched in the worker): median ${ms(median(stats.hintMs))}, max ${ms(max(stats.hintMs))} over ` +
     `${stats.hintMs.length} hints (budget 150 ms)`);
   await context.close();
 } finally {

@@ -400,7 +400,7 @@ test('screenshots of both boards at 390x844 and 1280x800, light and dark', async
 });
 
 test('what the page loads, WebAssembly and JavaScript, is at most 250 KB gzipped', () => {
-  const total = ['quon.wasm', 'quon.js', 'app.js']
+  const total = ['quon.wasm', 'quon.js', 'app.js', 'quon_engine.wasm', 'quon_engine.js', 'engine_worker.js']
     .map((file) => gzipSync(readFileSync(path.join(buildDir, file)), { level: 9 }).length)
     .reduce((a, b) => a + b, 0);
   assert.ok(total <= 250 * 1024, `${total} bytes`);
