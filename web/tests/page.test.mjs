@@ -264,6 +264,27 @@ test('hexagon: the six keys and a swipe move a lone tile to the edge they point 
   await finish(page);
 });
 
+test('hexagon: a stored finished game opens at game over, refuses moves and starts anew', async () => {
+  const page = await open();
+  // Neighbouring cells never share one of three values, so no move is left.
+  const rows = [3, 4, 5, 4, 3];
+  const full = rows.flatMap((length, r) => Array.from({ length }, (_, i) => {
+    const x = Math.abs(2 - r) + 2 * i;
+    return [2, 4, 8][((x + 3 * (r + 1) - 1) / 2) % 3];
+  }));
+  await withStored(page, [['quon.game.hex', hexGame(full, { score: 300 })]], '#hex');
+  assert.equal(await page.$eval('#hex-over', (e) => e.hidden), false);
+  assert.match(await page.$eval('#hex-over-text', (e) => e.textContent), /^Final score 300/);
+  await page.keyboard.press('a');
+  assert.equal(await announced(page), 'Game over: start a new game to play on.');
+  assert.deepEqual(await cellsOf(page, 'hex'), full);
+  await page.click('#hex-over-new');
+  assert.equal(await page.$eval('#hex-over', (e) => e.hidden), true);
+  assert.equal(await numberOf(page, 'hex-score'), 0);
+  assert.ok((await cellsOf(page, 'hex')).filter((v) => v > 0).length >= 2);
+  await finish(page);
+});
+
 test('a reload resumes both games exactly, spawns to come included', async () => {
   const page = await open('?seed=77');
   for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'ArrowLeft']) await page.keyboard.press(key);
