@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <utility>
 
 #include "rules/tile_rules.h"
@@ -327,7 +328,9 @@ bool hex_check(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int o1[3],
                int o3[5], int o4[4], int o5[3]) {
   const hex_rows one{{r1, r2, r3, r4, r5}};
   const hex_rows other{{o1, o2, o3, o4, o5}};
-  return std::ranges::any_of(list_order, [&](const hex_cell c) { return one[c] != other[c]; });
+  // The iterator form: the page's WebAssembly build has a standard library without ranges::any_of.
+  return std::any_of(std::begin(list_order), std::end(list_order),
+                     [&](const hex_cell c) { return one[c] != other[c]; });
 }
 
 // The copy rows are not read: every trial is compared with the board itself, so a copy that

@@ -25,3 +25,4 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 ./scripts/check-tidy.sh -p build-fuzz fuzz/*.cpp
 ./fuzz/run_short.sh 2000
+./scripts/test-web.sh   # the page in headless Chromium

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The page's whole test stage: installs what a fresh machine lacks (Emscripten, Chromium, Node and
+# npm from Debian's packages; puppeteer-core at its locked version from npm), builds the page with
+# the web preset, builds the native replay check, runs the browser tests against a server on
+# 127.0.0.1 that stops with them, and prints the measured budgets. Needs no terminal and no stdin.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exec </dev/null
+
+needed=()
+command -v emcc >/dev/null || needed+=(emscripten)
+[ -x /usr/bin/chromium ] || needed+=(chromium)
+command -v node >/dev/null || needed+=(nodejs)
+command -v npm >/dev/null || needed+=(npm)
+command -v g++ >/dev/null || needed+=(g++)
+command -v cmake >/dev/null || needed+=(cmake)
+command -v ninja >/dev/null || needed+=(ninja-build)
+if [ ${#needed[@]} -gt 0 ]; then
+  echo "Installing ${needed[*]} from Debian's packages"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${needed[@]}"
+fi
+
+# Emscripten's JavaScript tools find their modules here on Debian.
+export NODE_PATH=/usr/share/nodejs
+
+(cd web/tests && npm ci --no-audit --no-fund --loglevel=error)
+
+nice -n 10 cmake --workflow --preset web
+# The bindings are compiled only by Emscripten, so the main build's clang-tidy pass never sees them.
+nice -n 10 ./scripts/check-tidy.sh -p build-web web/bindings.cpp web/engine_bindings.cpp
+# The native side of the comparison: the page's recorded moves replayed through the library.
+nice -n 10 g++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -Wshadow -Werror -I. \
+  web/tests/replay_check.cpp rules/square.cpp rules/hex.cpp -o build-web/replay_check
+
+# Screenshots and the recorded moves land in build-web/artefacts/.
+timeout 1200 node --test --test-reporter=spec web/tests/page.test.mjs
+timeout 300 node web/tests/budgets.mjs

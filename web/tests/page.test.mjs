@@ -1,0 +1,437 @@
+// The page in headless Chromium, played as a person plays it: real key presses and touches,
+// clicks on the board, reloads. Every move the page makes is recorded and, at the end, replayed
+// through the native rules library (replay_check), so the page's boards are the library's.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync, readFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import path from 'node:path';
+import { serve, launch, buildDir } from './support.mjs';
+
+const artefacts = path.join(buildDir, 'artefacts');
+let server;
+let chromium;
+const recorded = [];
+
+before(async () => {
+  mkdirSync(artefacts, { recursive: true });
+  server = await serve();
+  chromium = await launch();
+});
+
+after(async () => {
+  await chromium?.close();
+  server?.close();
+});
+
+// A page in a context of its own (its own localStorage), recording its moves; page errors fail
+// the test that made them.
+async function open(query = '', { viewport = { width: 800, height: 900 }, context } = {}) {
+  const ctx = context ?? await chromium.browser.createBrowserContext();
+  const page = await ctx.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.setViewport(viewport);
+  await page.goto(address(query));
+  await page.waitForSelector('html[data-ready]');
+  page.ctx = ctx;
+  return page;
+}
+
+// The page's address with the move log on.
+function address(query) {
+  const url = new URL(query, `${server.origin}/`);
+  url.searchParams.set('record', '');
+  return url.href;
+}
+
+async function finish(page) {
+  recorded.push(...await page.evaluate(() => window.quonLog ?? []));
+  assert.deepEqual(page.errors, []);
+  await page.ctx.close();
+}
+
+const cellsOf = (page, kind) => page.$$eval(`#${kind}-board [role=gridcell]`,
+  (cells) => cells.map((c) => Number(c.textContent) || 0));
+const numberOf = async (page, id) => Number(await page.$eval(`#${id}`, (e) => e.value));
+const announced = (page) => page.$eval('#announce', (e) => e.textContent);
+const lastMove = (page) => page.evaluate(() => window.quonLog.at(-1));
+
+// A stored game as the core writes it: square is version, seed, spawns, score, bombs, magic,
+// 16 cells, undo steps; hex is version, seed, spawns, score, 19 cells, undo steps.
+const squareGame = (cells, { score = 0, bombs = 5, magic = 1, seed = 9 } = {}) =>
+  JSON.stringify({ v: 1, data: [1, seed, 0, score, bombs, magic, ...cells, 0] });
+const hexGame = (cells, { score = 0, seed = 9 } = {}) =>
+  JSON.stringify({ v: 1, data: [1, seed, 0, score, ...cells, 0] });
+
+async function withStored(page, entries, query = '') {
+  await page.evaluate((items) => {
+    localStorage.clear();
+    for (const [key, value] of items) localStorage.setItem(key, value);
+  }, entries);
+  // By way of a blank page, so that an address differing only after '#' still loads anew.
+  await page.goto('about:blank');
+  await page.goto(address(query));
+  await page.waitForSelector('html[data-ready]');
+}
+
+async function swipe(page, kind, dx, dy) {
+  const box = await (await page.$(`#${kind}-board`)).boundingBox();
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  await page.touchscreen.touchStart(x, y);
+  await page.touchscreen.touchMove(x + dx / 2, y + dy / 2);
+  await page.touchscreen.touchMove(x + dx, y + dy);
+  await page.touchscreen.touchEnd();
+}
+
+test('square: arrow keys, w a s d and a swipe move the board as the keys say', async () => {
+  const page = await open('?seed=11', { viewport: { width: 390, height: 844, hasTouch: true, isMobile: true } });
+  const keys = [['ArrowLeft', 0], ['ArrowRight', 1], ['ArrowUp', 2], ['ArrowDown', 3],
+    ['a', 0], ['d', 1], ['w', 2], ['s', 3]];
+  let moves = 0;
+  for (let round = 0; round < 3; ++round) {
+    for (const [key, direction] of keys) {
+      const logged = await page.evaluate(() => window.quonLog.length);
+      await page.keyboard.press(key);
+      if (await page.evaluate(() => window.quonLog.length) > logged) {
+        assert.equal((await lastMove(page)).direction, direction, key);
+        assert.deepEqual(await cellsOf(page, 'square'), (await lastMove(page)).after);
+        ++moves;
+      } else {
+        assert.match(await announced(page), /nothing moves/);
+      }
+    }
+  }
+  assert.ok(moves >= 8, `only ${moves} moves changed the board`);
+  // Swipes: whichever of the four changes the board is the one recorded.
+  const swipes = [[-120, 10, 0], [120, -10, 1], [8, -120, 2], [-8, 120, 3]];
+  let swiped = 0;
+  for (const [dx, dy, direction] of swipes) {
+    const logged = await page.evaluate(() => window.quonLog.length);
+    await swipe(page, 'square', dx, dy);
+    if (await page.evaluate(() => window.quonLog.length) > logged) {
+      assert.equal((await lastMove(page)).direction, direction);
+      ++swiped;
+    }
+  }
+  assert.ok(swiped > 0, 'no swipe moved the board');
+  await finish(page);
+});
+
+test('square: undo takes moves back; a hint shows a direction and changes nothing', async () => {
+  const page = await open('?seed=3');
+  const start = await cellsOf(page, 'square');
+  await page.keyboard.press('u');
+  assert.equal(await announced(page), 'Nothing to undo.');
+  const history = [];
+  for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp']) {
+    history.push({ cells: await cellsOf(page, 'square'), score: await numberOf(page, 'square-score') });
+    await page.keyboard.press(key);
+  }
+  while (history.length > 0) {
+    const last = history.pop();
+    if (JSON.stringify(last.cells) === JSON.stringify(await cellsOf(page, 'square'))) continue;
+    await page.click('#square-undo');
+    assert.deepEqual(await cellsOf(page, 'square'), last.cells);
+    assert.equal(await numberOf(page, 'square-score'), last.score);
+  }
+  assert.deepEqual(await cellsOf(page, 'square'), start);
+
+  const board = await cellsOf(page, 'square');
+  await page.keyboard.press('h');
+  await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Hint'));
+  assert.match(await announced(page), /^Hint: (left|right|up|down)\.$/);
+  const arrow = await page.$eval('#square-hint', (e) => ({ hidden: e.hidden, text: e.textContent }));
+  assert.equal(arrow.hidden, false);
+  assert.match(arrow.text, /^[\u2190-\u2193]$/);
+  assert.deepEqual(await cellsOf(page, 'square'), board);
+  assert.equal(await page.evaluate(() => window.quonLog.length), 6);
+  await finish(page);
+});
+
+// Plays a whole game by autoplay, flat out, and returns the final board and score.
+async function autoplayToTheEnd(seed, screenshot) {
+  const page = await open(`?seed=${seed}`, { viewport: { width: 390, height: 844 } });
+  await page.select('#square-speed', '0');
+  await page.click('#square-auto');
+  await page.waitForSelector('#square-over:not([hidden])', { timeout: 240_000 });
+  const result = {
+    cells: await cellsOf(page, 'square'),
+    score: await numberOf(page, 'square-score'),
+    focused: await page.evaluate(() => document.activeElement.id),
+    text: await page.$eval('#square-over-text', (e) => e.textContent),
+    top: await page.$$eval('#top-square li', (items) => items.map((i) => i.textContent)),
+    pressed: await page.$eval('#square-auto', (e) => e.getAttribute('aria-pressed')),
+    announced: await announced(page),
+  };
+  if (screenshot) await page.screenshot({ path: path.join(artefacts, screenshot), fullPage: true });
+  await finish(page);
+  return result;
+}
+
+test('square: autoplay plays to game over, and the same seed replays the same game', async () => {
+  const first = await autoplayToTheEnd(2026, 'square-game-over-390x844-light.png');
+  assert.ok(first.score > 0);
+  assert.equal(first.focused, 'square-over-new');
+  assert.match(first.text, new RegExp(`^Final score ${first.score}: a new best!$`));
+  assert.equal(first.top.length, 1);
+  assert.match(first.top[0], new RegExp(`^${first.score}`));
+  assert.equal(first.pressed, 'false');
+  assert.match(first.announced, /^Game over\. Final score \d+, a new best\.$/);
+  assert.ok(first.cells.every((v) => v > 0), 'a finished board is full');
+  const again = await autoplayToTheEnd(2026);
+  assert.deepEqual([again.cells, again.score], [first.cells, first.score]);
+});
+
+test('square: bombs and magic pick a cell and confirm, and say why they refuse', async () => {
+  const page = await open();
+  const cells = [2, 4, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16];
+  await withStored(page, [['quon.game.square', squareGame(cells, { bombs: 1 })]]);
+  assert.deepEqual(await cellsOf(page, 'square'), cells);
+
+  // Bomb: an empty cell is refused, a tile is cleared, then none is left.
+  await page.keyboard.press('b');
+  await page.click('#square-cell-2');
+  await page.click('#square-confirm');
+  assert.equal(await announced(page), 'Nothing to clear on row 1, column 3: it is empty.');
+  assert.equal(await numberOf(page, 'square-bombs'), 1);
+  await page.click('#square-cell-1');
+  await page.click('#square-confirm');
+  assert.equal(await announced(page), 'Bomb dropped: row 1, column 2 cleared.');
+  assert.equal((await cellsOf(page, 'square'))[1], 0);
+  assert.equal(await numberOf(page, 'square-bombs'), 0);
+  await page.click('#square-bomb');
+  assert.equal(await announced(page), 'No bombs left.');
+  assert.equal(await page.$eval('#square-pick', (e) => e.hidden), true);
+
+  // Magic by keyboard alone: the cursor moves with the arrows, Enter picks, the value is chosen
+  // from the powers of two up to the largest tile.
+  await page.keyboard.press('m');
+  await page.keyboard.press('Enter');  // row 1, column 1 holds a 2
+  await page.click('#square-confirm');
+  assert.equal(await announced(page), 'Magic needs an empty cell; row 1, column 1 holds a tile.');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Enter');
+  const offered = await page.$$eval('#square-magic-value option', (o) => o.map((e) => e.value));
+  assert.deepEqual(offered, ['2', '4', '8', '16']);
+  await page.select('#square-magic-value', '8');
+  await page.click('#square-confirm');
+  assert.equal(await announced(page), 'Magic put a 8 on row 2, column 2.');
+  assert.equal((await cellsOf(page, 'square'))[5], 8);
+  assert.equal(await numberOf(page, 'square-magic'), 0);
+  await page.keyboard.press('m');
+  assert.equal(await announced(page), 'No magic left.');
+
+  // Undo brings back the power-up with the board.
+  await page.keyboard.press('u');
+  assert.equal((await cellsOf(page, 'square'))[5], 0);
+  assert.equal(await numberOf(page, 'square-magic'), 1);
+  await page.keyboard.press('u');
+  assert.equal(await numberOf(page, 'square-bombs'), 1);
+  assert.deepEqual(await cellsOf(page, 'square'), cells);
+  await finish(page);
+});
+
+test('hexagon: the six keys and a swipe move a lone tile to the edge they point to', async () => {
+  const page = await open('#hex', { viewport: { width: 390, height: 844, hasTouch: true, isMobile: true } });
+  const lone = Array(19).fill(0);
+  lone[9] = 8;  // the middle of row 3
+  await withStored(page, [['quon.game.hex', hexGame(lone)]], '#hex');
+  assert.deepEqual(await cellsOf(page, 'hex'), lone);
+  // Where the 8 ends up: the far cell of its line in each direction.
+  const ends = [['a', 0, 7], ['d', 1, 11], ['w', 2, 0], ['e', 3, 2], ['z', 4, 16], ['x', 5, 18]];
+  for (const [key, direction, cell] of ends) {
+    await page.keyboard.press(key);
+    const move = await lastMove(page);
+    assert.equal(move.direction, direction, key);
+    assert.equal(move.after[cell], 8, key);
+    assert.equal(move.after.filter((v, k) => v !== 0 && !move.spawned[k]).length, 1, key);
+    await page.keyboard.press('u');
+    assert.deepEqual(await cellsOf(page, 'hex'), lone, `undo after ${key}`);
+  }
+  // Down-right, a swipe along 60 degrees below the horizontal.
+  await swipe(page, 'hex', 60, 104);
+  const move = await lastMove(page);
+  assert.equal(move.direction, 5);
+  assert.equal(move.after[18], 8);
+  // Arrows are not hexagon moves.
+  const before = await cellsOf(page, 'hex');
+  await page.keyboard.press('ArrowLeft');
+  assert.deepEqual(await cellsOf(page, 'hex'), before);
+  await finish(page);
+});
+
+test('hexagon: a stored finished game opens at game over, refuses moves and starts anew', async () => {
+  const page = await open();
+  // Neighbouring cells never share one of three values, so no move is left.
+  const rows = [3, 4, 5, 4, 3];
+  const full = rows.flatMap((length, r) => Array.from({ length }, (_, i) => {
+    const x = Math.abs(2 - r) + 2 * i;
+    return [2, 4, 8][((x + 3 * (r + 1) - 1) / 2) % 3];
+  }));
+  await withStored(page, [['quon.game.hex', hexGame(full, { score: 300 })]], '#hex');
+  assert.equal(await page.$eval('#hex-over', (e) => e.hidden), false);
+  assert.match(await page.$eval('#hex-over-text', (e) => e.textContent), /^Final score 300/);
+  await page.keyboard.press('a');
+  assert.equal(await announced(page), 'Game over: start a new game to play on.');
+  assert.deepEqual(await cellsOf(page, 'hex'), full);
+  await page.click('#hex-over-new');
+  assert.equal(await page.$eval('#hex-over', (e) => e.hidden), true);
+  assert.equal(await numberOf(page, 'hex-score'), 0);
+  assert.ok((await cellsOf(page, 'hex')).filter((v) => v > 0).length >= 2);
+  await finish(page);
+});
+
+test('a reload resumes both games exactly, spawns to come included', async () => {
+  const page = await open('?seed=77');
+  for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'ArrowLeft']) await page.keyboard.press(key);
+  await page.click('#tab-hex');
+  for (const key of ['a', 'w', 'e', 'd']) await page.keyboard.press(key);
+  const state = async () => ({
+    square: await cellsOf(page, 'square'),
+    hex: await cellsOf(page, 'hex'),
+    scores: [await numberOf(page, 'square-score'), await numberOf(page, 'hex-score')],
+  });
+  const stored = await page.evaluate(() => Object.entries(localStorage));
+  const saved = await state();
+  const reload = async () => {
+    await page.reload();
+    await page.waitForSelector('html[data-ready]');
+  };
+  await reload();
+  assert.equal(await page.$eval('#panel-hex', (e) => e.hidden), false, 'the hexagon tab stays open');
+  assert.deepEqual(await state(), saved);
+  // The next moves bring the same tiles after a reload from the same stored games.
+  const goOn = async () => {
+    await page.click('#tab-square');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowRight');
+    await page.click('#tab-hex');
+    await page.keyboard.press('z');
+    return state();
+  };
+  const onward = await goOn();
+  await withStored(page, stored, '?seed=77#hex');
+  assert.deepEqual(await state(), saved);
+  assert.deepEqual(await goOn(), onward);
+  // Undo reaches back across the reload.
+  await reload();
+  await page.keyboard.press('u');
+  assert.match(await announced(page), /^Undone\./);
+  await finish(page);
+});
+
+test('damaged or foreign stored values are set aside with a quiet note', async () => {
+  const page = await open();
+  const good = [2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2];
+  const damaged = [
+    ['not JSON', 'quon.game.square', '{"v":1,"data":[1,'],
+    ['a foreign value', 'quon.game.square', '"hello"'],
+    ['a tile that is no power of two', 'quon.game.square', squareGame([3, ...good.slice(1)])],
+    ['six bombs', 'quon.game.square', squareGame(good, { bombs: 6 })],
+    ['a negative score', 'quon.game.square', squareGame(good, { score: -4 })],
+    ['a short game', 'quon.game.square', JSON.stringify({ v: 1, data: [1, 2, 3] })],
+    ['a later version', 'quon.game.square', JSON.stringify({ v: 2, data: JSON.parse(squareGame(good)).data })],
+    ['a hex tile too large', 'quon.game.hex', hexGame([1 << 22, ...Array(18).fill(0)])],
+    ['a hex undo count past the data', 'quon.game.hex', JSON.stringify({ v: 1, data: [1, 1, 0, 0, ...Array(19).fill(0), 3] })],
+    ['best scores of another kind', 'quon.best', '[1,2,3]'],
+    ['best games without dates', 'quon.top', '{"square":[{"score":5}]}'],
+  ];
+  for (const [what, key, value] of damaged) {
+    await withStored(page, [[key, value]]);
+    const note = await page.$eval('#note', (e) => ({ hidden: e.hidden, text: e.textContent }));
+    assert.equal(note.hidden, false, what);
+    assert.match(note.text, /could not be read and was set aside/, what);
+    const kind = key === 'quon.game.hex' ? 'hex' : 'square';
+    const tiles = (await cellsOf(page, kind)).filter((v) => v > 0);
+    assert.ok(tiles.length >= 2 && tiles.every((v) => v === 2 || v === 4), `${what}: a new game`);
+  }
+  // A sound one is taken as it is, without a note.
+  await withStored(page, [['quon.game.square', squareGame(good, { score: 40 })]]);
+  assert.equal(await page.$eval('#note', (e) => e.hidden), true);
+  assert.deepEqual(await cellsOf(page, 'square'), good);
+  assert.equal(await numberOf(page, 'square-score'), 40);
+  await finish(page);
+});
+
+test('accessibility: named cells and controls, visible focus, polite news, no motion when asked', async () => {
+  const page = await open('?seed=5');
+  for (const kind of ['square', 'hex']) {
+    await page.click(`#tab-${kind}`);
+    const labels = await page.$$eval(`#${kind}-board [role=gridcell]`, (cells) => cells.map((c) => c.getAttribute('aria-label')));
+    assert.equal(labels.length, kind === 'square' ? 16 : 19);
+    const values = await cellsOf(page, kind);
+    labels.forEach((label, k) => assert.match(label, values[k] ? new RegExp(`: ${values[k]}$`) : /: empty$/));
+    assert.equal(await page.$eval(`#${kind}-board`, (e) => e.getAttribute('role')), 'grid');
+  }
+  // Every control has a name a screen reader reads.
+  const unnamed = await page.evaluate(() => [...document.querySelectorAll('button, select, [role=tab], [tabindex]')]
+    .filter((e) => !e.closest('[hidden]'))
+    .filter((e) => !(e.getAttribute('aria-label') || e.textContent.trim() || e.closest('label')))
+    .map((e) => e.outerHTML.slice(0, 80)));
+  assert.deepEqual(unnamed, []);
+  const tree = await page.accessibility.snapshot({ interestingOnly: true });
+  const nameless = [];
+  (function walk(node) {
+    if (['button', 'combobox', 'tab', 'gridcell'].includes(node.role) && !node.name) nameless.push(node.role);
+    for (const child of node.children ?? []) walk(child);
+  })(tree);
+  assert.deepEqual(nameless, []);
+  // Focus by keyboard is drawn.
+  await page.click('#tab-square');
+  await page.focus('#square-board');
+  await page.keyboard.press('Tab');
+  const outline = await page.evaluate(() => {
+    const style = getComputedStyle(document.activeElement);
+    return { style: style.outlineStyle, width: parseFloat(style.outlineWidth) };
+  });
+  assert.notEqual(outline.style, 'none');
+  assert.ok(outline.width >= 2);
+  assert.equal(await page.$eval('#announce', (e) => e.getAttribute('aria-live')), 'polite');
+  // Reduced motion: a move starts no animation.
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  for (const key of ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']) await page.keyboard.press(key);
+  assert.equal(await page.evaluate(() => document.getAnimations().length), 0);
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
+  for (const key of ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']) await page.keyboard.press(key);
+  await finish(page);
+});
+
+test('screenshots of both boards at 390x844 and 1280x800, light and dark', async () => {
+  for (const [width, height] of [[390, 844], [1280, 800]]) {
+    for (const scheme of ['light', 'dark']) {
+      const page = await open('?seed=8', { viewport: { width, height } });
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme },
+        { name: 'prefers-reduced-motion', value: 'reduce' }]);
+      for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
+      await page.screenshot({ path: path.join(artefacts, `square-${width}x${height}-${scheme}.png`) });
+      await page.click('#tab-hex');
+      for (const key of ['a', 'w', 'e', 'd', 'a', 'w']) await page.keyboard.press(key);
+      await page.screenshot({ path: path.join(artefacts, `hex-${width}x${height}-${scheme}.png`) });
+      // The page fits the width: nothing scrolls sideways, down to 320 pixels.
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth));
+      await page.setViewport({ width: 320, height: 640 });
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), '320 px');
+      await finish(page);
+    }
+  }
+});
+
+test('what the page loads, WebAssembly and JavaScript, is at most 250 KB gzipped', () => {
+  const total = ['quon.wasm', 'quon.js', 'app.js', 'quon_engine.wasm', 'quon_engine.js', 'engine_worker.js']
+    .map((file) => gzipSync(readFileSync(path.join(buildDir, file)), { level: 9 }).length)
+    .reduce((a, b) => a + b, 0);
+  assert.ok(total <= 250 * 1024, `${total} bytes`);
+});
+
+test('every board the page showed is the native library\'s move of the board before', () => {
+  assert.ok(recorded.length > 500, `${recorded.length} moves recorded`);
+  const lines = recorded.map((m) => [m.kind, m.direction, m.gain, ...m.before, ...m.after, ...m.spawned].join(' '));
+  const file = path.join(artefacts, 'recorded-moves.txt');
+  writeFileSync(file, `${lines.join('\n')}\n`);
+  const out = execFileSync(path.join(buildDir, 'replay_check'), [file], { encoding: 'utf8' });
+  assert.match(out, new RegExp(`^${recorded.length} recorded moves agree`));
+});
