@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the format check; the default build (g++, Release) and its suite;
-# the same build with clang++ and its suite; the suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer; each fuzz target briefly over its corpus; and clang-tidy over every
-# source once, which needs only the configured builds and so runs beside them. Installs the build
-# tools first on a machine that lacks them. Each stage's time is printed as it ends.
+# Builds and runs every test: the format check; the play build of the README's first command; the
+# default build (g++, Release) and its suite; the same build with clang++ and its suite; the suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer; each fuzz target briefly over its corpus;
+# and clang-tidy over every source once, which needs only the configured builds and so runs beside
+# them. Installs the build tools first on a machine that lacks them. Each stage's time is printed
+# as it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +37,9 @@ setsid bash -c 'TIMEFORMAT="== clang-tidy (beside the builds): %R s wall, %U + %
 tidy=$!
 trap 'kill -- -"$tidy" 2>/dev/null || true; rm -f "$tidy_log"' EXIT
 
+# The README's first command, whose build differs from the others (grouped files, a precompiled
+# header).
+stage "play build" cmake --workflow --preset play
 stage "default build and tests" build_and_test default
 stage "clang build and tests" build_and_test clang
 stage "sanitizer build and tests" build_and_test sanitize
