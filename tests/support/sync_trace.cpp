@@ -67,33 +67,37 @@ Function next_definition(const char* name) {
 
 }  // namespace
 
-extern "C" int fsync(int file) {
+// The parameters keep the C library's own (reserved) names: clang-tidy compares the two.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" int fsync(int __fd) {
   static const auto real = next_definition<int (*)(int)>("fsync");
-  const int result = real(file);
+  const int result = real(__fd);
   if (result == 0) {
-    remember_flushed(file);
+    remember_flushed(__fd);
   }
   return result;
 }
 
-extern "C" int fdatasync(int file) {
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" int fdatasync(int __fildes) {
   static const auto real = next_definition<int (*)(int)>("fdatasync");
-  const int result = real(file);
+  const int result = real(__fildes);
   if (result == 0) {
-    remember_flushed(file);
+    remember_flushed(__fildes);
   }
   return result;
 }
 
-extern "C" int renameat(int old_folder, const char* old_name, int new_folder,
-                        const char* new_name) noexcept {
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" int renameat(int __oldfd, const char* __old, int __newfd, const char* __new) noexcept {
   static const auto real = next_definition<int (*)(int, const char*, int, const char*)>("renameat");
-  report(was_flushed(old_folder, old_name), new_name);
-  return real(old_folder, old_name, new_folder, new_name);
+  report(was_flushed(__oldfd, __old), __new);
+  return real(__oldfd, __old, __newfd, __new);
 }
 
-extern "C" int rename(const char* old_name, const char* new_name) noexcept {
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" int rename(const char* __old, const char* __new) noexcept {
   static const auto real = next_definition<int (*)(const char*, const char*)>("rename");
-  report(was_flushed(AT_FDCWD, old_name), new_name);
-  return real(old_name, new_name);
+  report(was_flushed(AT_FDCWD, __old), __new);
+  return real(__old, __new);
 }
