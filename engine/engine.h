@@ -114,8 +114,8 @@ class searcher {
   ~searcher();
   searcher(const searcher&) = delete;
   searcher& operator=(const searcher&) = delete;
-  searcher(searcher&&) noexcept;
-  searcher& operator=(searcher&&) noexcept;
+  searcher(searcher&& other) noexcept;
+  searcher& operator=(searcher&& other) noexcept;
 
   // The move a search of the given depth (player moves looked ahead, 1 to 64; others are taken
   // as the nearest) plays. The same board and depth always give the same answer, whatever was

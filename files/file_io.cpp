@@ -59,6 +59,36 @@ struct target {
 
 constexpr int most_links = 40;  // as many as the system itself follows before ELOOP
 
+// Whether the kernel would follow the link at `path` for this process under
+// fs.protected_symlinks: in a folder that is both sticky and world-writable (/tmp), only a link
+// of the player's own or of the folder's owner. Following by hand must not go around that, or
+// anyone who can plant a link there redirects a save into any file of the player's.
+bool may_follow(const char* path) {
+  struct stat link_info {};
+  if (lstat(path, &link_info) != 0) {
+    return false;
+  }
+  const char* slash = std::strrchr(path, '/');
+  struct stat folder {};
+  int found = 0;
+  if (slash == nullptr) {
+    found = stat(".", &folder);
+  } else if (slash == path) {
+    found = stat("/", &folder);
+  } else {
+    char folder_path[PATH_MAX];
+    const auto length = static_cast<std::size_t>(slash - path);
+    std::memcpy(folder_path, path, length);
+    folder_path[length] = '\0';
+    found = stat(folder_path, &folder);
+  }
+  if (found != 0) {
+    return false;
+  }
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link_info.st_uid == geteuid() || link_info.st_uid == folder.st_uid;
+}
+
 bool find_target(const char* name, target& t) {
   const std::size_t name_length = std::strlen(name);
   if (name_length >= sizeof t.path) {
@@ -71,7 +101,8 @@ bool find_target(const char* name, target& t) {
     if (length < 0) {
       break;  // not a link, or nothing there yet: the path names the target itself
     }
-    if (links == most_links || static_cast<std::size_t>(length) == sizeof link) {
+    if (links == most_links || static_cast<std::size_t>(length) == sizeof link ||
+        !may_follow(t.path)) {
       return false;
     }
     // A relative link goes on from the folder that holds the link.

@@ -25,14 +25,16 @@ struct file_text {
 };
 
 // Makes text the whole content of the file `name`, following symbolic links to the file they
-// lead to. The text goes to a new file in the target's folder, flushed to the disk, which is
-// renamed over the target only when all of it is there (and then the folder is flushed), so the
-// target holds its old content or the new, never a mix. The new file has no name until it is
-// complete where the file system allows, so a process killed while writing leaves nothing behind.
-// A replaced file keeps its permission bits (and its owner, where the process may give it away);
-// a new one gets 0666 less the umask. Where no new file can be made in the folder (no write
-// permission) the target is rewritten in place; so is anything but a regular file (a device). On
-// any failure writes "Could not create output file." and a line end, and leaves no new file.
+// lead to where the kernel would follow them: a link in a sticky, world-writable folder (/tmp)
+// that neither this user nor the folder's owner owns is not followed, and nothing is written. The
+// text goes to a new file in the target's folder, flushed to the disk, which is renamed over the
+// target only when all of it is there (and then the folder is flushed), so the target holds its old
+// content or the new, never a mix. The new file has no name until it is complete where the file
+// system allows, so a process killed while writing leaves nothing behind. A replaced file keeps its
+// permission bits (and its owner, where the process may give it away); a new one gets 0666 less the
+// umask. Where no new file can be made in the folder (no write permission) the target is rewritten
+// in place; so is anything but a regular file (a device). On any failure writes "Could not create
+// output file." and a line end, and leaves no new file.
 void replace_file(const char* name, std::string_view text);
 // The same for a built text; one that did not fit its buffer is reported and never written.
 void replace_file(const char* name, const file_text& text);

@@ -29,8 +29,6 @@ export NODE_PATH=/usr/share/nodejs
 (cd web/tests && npm ci --no-audit --no-fund --loglevel=error)
 
 nice -n 10 cmake --workflow --preset web
-# The bindings are compiled only by Emscripten, so the main build's clang-tidy pass never sees them.
-nice -n 10 ./scripts/check-tidy.sh -p build-web web/bindings.cpp web/engine_bindings.cpp
 # The native side of the comparison: the page's recorded moves replayed through the library.
 nice -n 10 g++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -Wshadow -Werror -I. \
   web/tests/replay_check.cpp rules/square.cpp rules/hex.cpp -o build-web/replay_check

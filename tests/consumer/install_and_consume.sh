@@ -49,7 +49,7 @@ echo "== pkg-config tile_rules"
 export PKG_CONFIG_PATH=
 pc_dir=$(dirname "$(find "$prefix" -name tile_rules.pc)")
 # shellcheck disable=SC2046,SC2086  # pkg-config's output and the extra flags are word lists
-"$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Werror $extra_flags \
+"$cxx" -std=c++11 -Wall -Wextra -Wpedantic -Wshadow -Werror $extra_flags \
   $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags tile_rules) \
   "$here/consumer.cpp" -o "$work/consumer-pc" \
   $(PKG_CONFIG_PATH=$pc_dir pkg-config --libs tile_rules)

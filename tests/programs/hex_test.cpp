@@ -52,7 +52,10 @@ std::string saved_file(const std::vector<std::vector<int>>& rows, int score) {
   std::string text;
   for (const std::size_t row : {0, 4, 1, 3, 2}) {
     for (std::size_t k = 0; k < rows[row].size(); ++k) {
-      text += (k == 0 ? "" : " ") + std::to_string(rows[row][k]);
+      if (k != 0) {
+        text += ' ';
+      }
+      text += std::to_string(rows[row][k]);
     }
     text += '\n';
   }

@@ -108,6 +108,35 @@ TEST(SoloPiped, XAndTheEndOfInputEndAtOnce) {
   EXPECT_TRUE(result.output.ends_with("(1 to 4, e.g. 2 3): "));
 }
 
+// A bomb aimed at every cell in turn: empty cells are refused and cost nothing, so on a board of
+// six tiles or more the first five go off and the rest find no bomb left.
+std::string bombs_at_every_cell() {
+  std::string keys;
+  for (int row = 1; row <= 4; ++row) {
+    for (int column = 1; column <= 4; ++column) {
+      keys += {'b', static_cast<char>('0' + row), ' ', static_cast<char>('0' + column), '\n'};
+    }
+  }
+  return keys;
+}
+
+// Five bombs go off, then none is left; undoing the fifth gives it back, and it goes off again.
+TEST(SoloPiped, AnUndoneBombIsGivenBack) {
+  scoped_temp_dir dir;
+  const std::string fill_the_board = "wasdwasdwasdwasdwasd";  // eleven tiles or more under seed 7
+  const run_result r =
+      play(fill_the_board + bombs_at_every_cell() + "u" + bombs_at_every_cell() + "x", dir);
+  expect_exit_0(r);
+  const std::size_t undone = r.output.find("Undone.");
+  ASSERT_NE(undone, std::string::npos);
+  const std::string before = r.output.substr(0, undone);
+  const std::string after = r.output.substr(undone);
+  EXPECT_EQ(count(before, "Bomb dropped"), 5U);
+  EXPECT_GE(count(before, "No bombs left."), 1U);
+  EXPECT_EQ(count(after, "Bomb dropped"), 1U) << "the undone bomb must be there to drop again";
+  EXPECT_GE(count(after, "No bombs left."), 1U) << "and only that one";
+}
+
 TEST(SoloPiped, WithoutSeedTheClockSeedsTheGame) {
   scoped_temp_dir dir;
   run_options options;

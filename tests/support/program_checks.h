@@ -64,7 +64,9 @@ class program_at_terminal {
     return chosen;
   }
 
-  void expect_terminal_as_before() { EXPECT_TRUE(same_attributes(session.attributes(), before)); }
+  void expect_terminal_as_before() const {
+    EXPECT_TRUE(same_attributes(session.attributes(), before));
+  }
 
   // Waits until the program is back in single-key mode, at most a few seconds.
   bool single_key_mode() {

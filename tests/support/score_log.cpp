@@ -17,7 +17,12 @@
 namespace quon::testing {
 
 score_record concurrent_record(int process, int k) {
-  std::string name = "p" + std::to_string(process) + "-r" + std::to_string(k);
+  // Appended piece by piece: GCC 12 at -O3 takes "p" + std::to_string(...) for an overlapping
+  // copy (a false -Wrestrict), and the same name built this way gives it nothing to misread.
+  std::string name = "p";
+  name += std::to_string(process);
+  name += "-r";
+  name += std::to_string(k);
   if (k % 10 == 9) {
     name += std::string(6000, static_cast<char>('a' + process % 26));
   }

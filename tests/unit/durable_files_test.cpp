@@ -274,6 +274,59 @@ TEST_P(DurableWrite, AFullDeviceBehindALinkIsReportedAndStaysADevice) {
   EXPECT_EQ(entries(), (names{"full", w.file}));
 }
 
+// A link in the file's place is followed only where the kernel would follow it under
+// fs.protected_symlinks. The link, owned as each case says, sits in a folder of the given mode
+// and owner and leads to a file of the player's (root's) elsewhere.
+struct planted_link {
+  const char* name;
+  fs::perms folder_mode;
+  uid_t folder_owner;
+  uid_t link_owner;
+  bool followed;
+};
+
+const fs::perms shared_folder = fs::perms::all | fs::perms::sticky_bit;  // 1777, as /tmp
+
+const planted_link planted_links[] = {
+    {"another user's link in a sticky world-writable folder", shared_folder, 0, nobody, false},
+    {"the player's own link there", shared_folder, 0, 0, true},
+    {"a link of the folder's owner there", shared_folder, nobody, nobody, true},
+    {"another user's link in a folder that is not sticky", fs::perms::all, 0, nobody, true},
+    {"another user's link in a sticky folder others cannot write",
+     fs::perms::owner_all | fs::perms::group_all | fs::perms::sticky_bit, 0, nobody, true},
+};
+
+TEST_P(DurableWrite, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to plant links owned by the unprivileged user " << nobody;
+  }
+  const writer& w = GetParam();
+  for (const planted_link& c : planted_links) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir.path() / "shared";
+    const fs::path players_file = dir.path() / "mine" / "game.txt";
+    fs::remove_all(folder);
+    fs::remove_all(players_file.parent_path());
+    fs::create_directory(players_file.parent_path());
+    write_file(players_file, previous);
+    fs::create_directory(folder);
+    fs::permissions(folder, c.folder_mode);
+    ASSERT_EQ(chown(folder.c_str(), c.folder_owner, c.folder_owner), 0);
+    fs::create_symlink(players_file, folder / w.file);
+    ASSERT_EQ(lchown((folder / w.file).c_str(), c.link_owner, c.link_owner), 0);
+
+    run_options in_folder;
+    in_folder.working_directory = folder.string();
+    const run_result saved = run_in_child([&] { w.write(); }, in_folder);
+    ASSERT_TRUE(child_succeeded(saved));
+    EXPECT_EQ(saved.output, c.followed ? "" : not_written);
+    EXPECT_EQ(read_file(players_file), c.followed ? w.text : previous);
+    EXPECT_TRUE(fs::is_symlink(folder / w.file));
+    EXPECT_EQ(entries(folder), names{w.file});
+    EXPECT_EQ(entries(players_file.parent_path()), names{"game.txt"});
+  }
+}
+
 TEST_P(DurableWrite, AReplacedFileKeepsItsPermissionBitsAndOwner) {
   const writer& w = GetParam();
   write_file(w.file, previous);
