@@ -72,8 +72,12 @@ bool solo_state::read_saved_game(position& stored) {
 one_player::screen_view solo_state::view() {
   best = std::max(best.value_or(game.score), game.score);
   one_player::screen_view shown{say::title, {square_rows, square_shifts}, {}, {}};
+  // Cell by cell into reserved room: GCC 12 at -O3 misreads a range insert here as an overflow.
+  shown.cells.reserve(16);
   for (const auto& row : game.board) {
-    shown.cells.insert(shown.cells.end(), std::begin(row), std::end(row));
+    for (const int cell : row) {
+      shown.cells.push_back(cell);
+    }
   }
   shown.status = {
       "Score        " + std::to_string(game.score),

@@ -198,7 +198,12 @@ TEST(Scores, PrintsTheBestFirstSkipsWhatIsNoRecordAndSaysWhenThereIsNone) {
 
   std::string log = "ann 30\n" + std::string(10000, 'n') + " 5\nbob 99999999999\n";
   for (int k = 1; k <= 12; ++k) {
-    log += "p" + std::to_string(k) + ' ' + std::to_string(k * 100) + '\n';
+    // Piece by piece: GCC 12 at -O3 takes "p" + std::to_string(k) for an overlapping copy.
+    log += 'p';
+    log += std::to_string(k);
+    log += ' ';
+    log += std::to_string(k * 100);
+    log += '\n';
   }
   log += std::string("\x00\x01\xfe binary\n", 11) + "cy 1250";  // no final line end
   write_file(dir.path() / " highscores.txt ", log);
