@@ -1,11 +1,12 @@
-// Builds the line tables before main: every 16-bit line moved by the game's rule, once.
+// Builds the line tables on first use: every 16-bit line moved by the game's rule, once.
 #include "engine/tables.h"
 
 namespace quon::engine::detail {
 
-line_tables tables;
-
 namespace {
+
+// 2 MiB of zeroes until built: left to the loader, which costs nothing until first touched.
+line_tables storage;
 
 struct line {
   unsigned cells[4];  // exponents, cells[0] the front
@@ -58,7 +59,7 @@ std::uint64_t spread(unsigned bits) {
          (std::uint64_t{l.cells[2]} << 32U) | (std::uint64_t{l.cells[3]} << 48U);
 }
 
-bool build() {
+bool build(line_tables& tables) {
   for (unsigned bits = 0; bits < line_count; ++bits) {
     line towards_front = read_line(bits);
     const std::uint32_t gain = move_line(towards_front);
@@ -77,8 +78,12 @@ bool build() {
   return true;
 }
 
-[[maybe_unused]] const bool built = build();
-
 }  // namespace
+
+const line_tables& the_tables() {
+  static const bool built = build(storage);
+  static_cast<void>(built);
+  return storage;
+}
 
 }  // namespace quon::engine::detail

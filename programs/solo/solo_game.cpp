@@ -35,6 +35,21 @@ constexpr key_help keys[] = {
     {"x", "quit at once"},
 };
 
+// The engine answers in directions; the game plays them as its key moves and names them.
+struct engine_direction {
+  const char* name;
+  const square_move& move;
+};
+constexpr engine_direction engine_directions[4] = {{"left", square_moves[0]},
+                                                   {"right", square_moves[2]},
+                                                   {"up", square_moves[1]},
+                                                   {"down", square_moves[3]}};
+static_assert(engine_directions[0].move.key == 'a' && engine_directions[1].move.key == 'd' &&
+              engine_directions[2].move.key == 'w' && engine_directions[3].move.key == 's');
+const engine_direction& in_game(engine::direction d) {
+  return engine_directions[static_cast<int>(d)];
+}
+
 // Everything the game says, in one place: its own words and those of every one-player game.
 namespace say {
 using namespace one_player::say;
@@ -75,7 +90,7 @@ std::string magic_value(int largest) {
          ", the largest tile on the board.";
 }
 std::string move_of(engine::direction d) {
-  return std::string(engine::name_of(d)) + " (" + engine::key_of(d) + ")";
+  return std::string(in_game(d).name) + " (" + static_cast<char>(in_game(d).move.key) + ")";
 }
 std::string hint(engine::direction d) { return "Hint: " + move_of(d) + '.'; }
 constexpr std::string_view no_move = "No move changes the board.";
@@ -434,7 +449,7 @@ int autoplay(const command_line& options, const one_player::settings& settings) 
       std::cout << explain(d) << '\n';
       return 0;
     }
-    move_and_spawn(state.game, *find_square_move(engine::key_of(d.best)));
+    move_and_spawn(state.game, in_game(d.best).move);
     state.message = say::played(d.best);
     if (state.over()) {
       one_player::show_the_end(state, settings);
