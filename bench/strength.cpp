@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
@@ -55,6 +57,9 @@ struct game_record {
   float hint_ms[most_hints];
   int hint_depth[most_hints];
   int chosen_depth[most_hints];  // the default strength's depth on the same boards
+  // How far the game has got, for the parent to show while it runs.
+  std::atomic<int> moves_so_far;
+  std::atomic<int> highest_so_far;
 };
 
 constexpr const char* endings[] = {"game over", "beyond 32768", "move limit"};
@@ -93,10 +98,11 @@ void play(unsigned seed, const settings& s, game_record& r) {
   quon::square_game game;
   quon::set_up_two_tiles(game);
   int(&b)[4][4] = game.board;
-  r = {};
   for (;;) {
     r.highest = highest_tile(b);
     r.score = game.score;
+    r.moves_so_far.store(r.moves, std::memory_order_relaxed);
+    r.highest_so_far.store(r.highest, std::memory_order_relaxed);
     if (r.moves >= s.move_limit) {
       r.ended = 2;
       return;
@@ -223,6 +229,9 @@ int main(int argc, char** argv) {
   std::map<pid_t, finished_game> running;
   std::vector<finished_game> done;
   int next = 0;
+  int waited = 0;  // seconds
+  // Long games show how far they have got on the standard error, every this many seconds.
+  constexpr int progress_every = 120;
   while (next < s.games || !running.empty()) {
     while (next < s.games && static_cast<int>(running.size()) < s.jobs) {
       const auto seed = static_cast<unsigned>(s.first_seed + next++);
@@ -232,7 +241,7 @@ int main(int argc, char** argv) {
         std::perror("mmap");
         return 1;
       }
-      auto* record = new (shared) game_record;
+      auto* record = new (shared) game_record{};
       const pid_t pid = fork();
       if (pid < 0) {
         std::perror("fork");
@@ -245,10 +254,21 @@ int main(int argc, char** argv) {
       running[pid] = {seed, record};
     }
     int status = 0;
-    const pid_t pid = wait(&status);
+    const pid_t pid = waitpid(-1, &status, WNOHANG);
     if (pid < 0) {
-      std::perror("wait");
+      std::perror("waitpid");
       return 1;
+    }
+    if (pid == 0) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      if (++waited % progress_every == 0) {
+        for (const auto& [running_pid, g] : running) {
+          std::fprintf(stderr, "  seed %u: %d moves, highest %d so far\n", g.seed,
+                       g.record->moves_so_far.load(std::memory_order_relaxed),
+                       g.record->highest_so_far.load(std::memory_order_relaxed));
+        }
+      }
+      continue;
     }
     const auto found = running.find(pid);
     if (found == running.end()) {

@@ -93,9 +93,10 @@ struct decision {
   int column;
 };
 
-// What a hint may take by default: answered well before a player feels a wait, with room to
-// spare on a busy machine. Depth 6, which the budget usually reaches, rarely takes longer.
-inline constexpr std::chrono::milliseconds hint_budget{50};
+// What a hint may take by default: answered before a player feels a wait, with room to spare on
+// a busy machine, and long enough that the hint nearly always searches at least as deep as the
+// default strength (decide without a depth), whose decisions rarely take a tenth of it.
+inline constexpr std::chrono::milliseconds hint_budget{100};
 
 // An expectimax search with its transposition table, allocated once by the constructor and
 // reused by every decision: a decision allocates nothing. Not safe to share between threads; a
@@ -126,7 +127,7 @@ class searcher {
   // its tile: the spawn's expectation (a 2 nine times in ten, a 4 once, on each empty cell alike)
   // of the best of the player's next moves, each valued this way with depth - 1, down to the
   // evaluation at depth 0. A position with no move left is worth lost_value(). Spawns on a very
-  // unlikely path (below one in ten thousand) stand on the evaluation, which never happens
+  // unlikely path (below one in five hundred) stand on the evaluation, which never happens
   // within depth 2. Depth from 0 to 64, others taken as the nearest. A board without an empty
   // cell (no move leaves one) gets its evaluation.
   float value_after_move(packed_board board, int depth);
@@ -137,7 +138,7 @@ class searcher {
   // Stops at max_depth. Past the budget it stops within microseconds of search. Not
   // deterministic: it depends on the clock.
   decision hint(const int b[4][4], std::chrono::milliseconds budget = hint_budget,
-                int max_depth = 8);
+                int max_depth = 10);
 
  private:
   struct state;

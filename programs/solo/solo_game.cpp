@@ -108,7 +108,6 @@ constexpr int magic_per_game = 1;
 // A scripted game must replay byte for byte, so its hints look a fixed number of moves ahead;
 // a player at a terminal gets the deepest search that fits the engine's time budget.
 constexpr int scripted_hint_depth = 3;
-constexpr int autoplay_depth = 5;  // its decisions take a few milliseconds
 constexpr std::chrono::milliseconds autoplay_pause_at_terminal{150};
 
 using one_player::outcome;
@@ -432,7 +431,6 @@ int autoplay(const command_line& options, const one_player::settings& settings) 
   solo_state state;
   state.start_new();
   engine::searcher& searcher = the_searcher();
-  const int depth = options.depth.value_or(autoplay_depth);
   const std::chrono::milliseconds pause =
       options.delay_ms                ? std::chrono::milliseconds(*options.delay_ms)
       : console::output_is_terminal() ? autoplay_pause_at_terminal
@@ -443,7 +441,9 @@ int autoplay(const command_line& options, const one_player::settings& settings) 
     if (stop_asked(pause)) {
       return 0;
     }
-    const engine::decision d = searcher.decide(state.game.board, depth);
+    // Without --depth, the engine's own strength: deeper as the board fills with kinds of tile.
+    const engine::decision d = options.depth ? searcher.decide(state.game.board, *options.depth)
+                                             : searcher.decide(state.game.board);
     if (d.result != engine::outcome::move) {
       // A game is over before the engine finds no move; only a tile beyond its reach gets here.
       std::cout << explain(d) << '\n';
