@@ -126,6 +126,8 @@ const operation operations[] = {
 };
 
 packed_boards packed_square_boards(int count, unsigned seed) {
+  // The engine builds its tables on first use: here, not in the measured run.
+  static_cast<void>(quon::engine::detail::the_tables());
   packed_boards packed;
   for (square_position& p : quon::bench::square_boards(count, seed)) {
     packed.push_back(quon::engine::pack(p.cells).board);

@@ -3,10 +3,11 @@
 
 namespace quon::engine::detail {
 
-namespace {
-
 // 2 MiB of zeroes until built: left to the loader, which costs nothing until first touched.
-line_tables storage;
+line_tables tables_storage;
+std::atomic<bool> tables_built{false};
+
+namespace {
 
 struct line {
   unsigned cells[4];  // exponents, cells[0] the front
@@ -80,10 +81,11 @@ bool build(line_tables& tables) {
 
 }  // namespace
 
-const line_tables& the_tables() {
-  static const bool built = build(storage);
-  static_cast<void>(built);
-  return storage;
+void build_tables() {
+  // A function-local static is built once even when threads race to it; the flag then spares
+  // every later call the guard.
+  static const bool built = build(tables_storage);
+  tables_built.store(built, std::memory_order_release);
 }
 
 }  // namespace quon::engine::detail

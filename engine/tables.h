@@ -4,6 +4,7 @@
 #ifndef QUON_ENGINE_TABLES_H
 #define QUON_ENGINE_TABLES_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/engine.h"
@@ -30,10 +31,19 @@ struct line_tables {
   float lost;
 };
 
-// The tables, built by the first call (safe from any thread) and never before main: a program
-// that never asks the engine pays nothing at start-up, and no static initialiser elsewhere can
-// find them unbuilt. Callers in a hot loop keep the reference rather than call again.
-const line_tables& the_tables();
+// The tables are built by the first call of the_tables (safe from any thread), never before
+// main: a program that never asks the engine pays nothing at start-up, and no static
+// initialiser elsewhere can find them unbuilt. Once built, a call costs one load and a branch.
+extern line_tables tables_storage;
+extern std::atomic<bool> tables_built;
+void build_tables();
+
+inline const line_tables& the_tables() {
+  if (!tables_built.load(std::memory_order_acquire)) {
+    build_tables();
+  }
+  return tables_storage;
+}
 
 // Fills the evaluation's table (the evaluation's own unit); answers the value of a lost position.
 float fill_heuristic(float (&heuristic)[line_count]);
