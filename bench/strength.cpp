@@ -19,6 +19,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +205,12 @@ bool read_settings(int argc, char** argv, settings& s) {
   return true;
 }
 
+// Set by SIGINT or SIGTERM: the run stops its games and reports on those that finished, so that
+// a run cut short by the clock still gives its table.
+volatile std::sig_atomic_t stop_asked = 0;
+
+extern "C" void ask_to_stop(int /*signal*/) { stop_asked = 1; }
+
 struct finished_game {
   unsigned seed;
   game_record* record;
@@ -226,6 +233,11 @@ int main(int argc, char** argv) {
   std::printf("%6s %8s %7s %9s  %s\n", "seed", "highest", "moves", "score", "ended");
   std::fflush(stdout);
 
+  struct sigaction on_stop {};
+  on_stop.sa_handler = ask_to_stop;
+  sigaction(SIGINT, &on_stop, nullptr);
+  sigaction(SIGTERM, &on_stop, nullptr);
+
   std::map<pid_t, finished_game> running;
   std::vector<finished_game> done;
   int next = 0;
@@ -233,7 +245,20 @@ int main(int argc, char** argv) {
   // Long games show how far they have got on the standard error, every this many seconds.
   constexpr int progress_every = 120;
   while (next < s.games || !running.empty()) {
-    while (next < s.games && static_cast<int>(running.size()) < s.jobs) {
+    if (stop_asked != 0) {
+      for (const auto& [running_pid, g] : running) {
+        kill(running_pid, SIGTERM);
+        std::fprintf(stderr, "  seed %u: stopped after %d moves, highest %d\n", g.seed,
+                     g.record->moves_so_far.load(std::memory_order_relaxed),
+                     g.record->highest_so_far.load(std::memory_order_relaxed));
+      }
+      while (wait(nullptr) > 0) {
+      }
+      std::printf("stopped: %zu games finished, %zu cut short and left out\n", done.size(),
+                  running.size());
+      break;
+    }
+    while (stop_asked == 0 && next < s.games && static_cast<int>(running.size()) < s.jobs) {
       const auto seed = static_cast<unsigned>(s.first_seed + next++);
       void* shared = mmap(nullptr, sizeof(game_record), PROT_READ | PROT_WRITE,
                           MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -248,6 +273,8 @@ int main(int argc, char** argv) {
         return 1;
       }
       if (pid == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
         play(seed, s, *record);
         std::_Exit(0);
       }
@@ -308,6 +335,9 @@ int main(int argc, char** argv) {
     all_moves += r.moves;
     all_scores += r.score;
     highest.push_back(r.highest);
+  }
+  if (done.empty()) {
+    return 1;
   }
   const auto games = static_cast<double>(done.size());
   std::printf("\nhighest tile reached (games with at least that tile)\n");

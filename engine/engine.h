@@ -127,7 +127,7 @@ class searcher {
   // its tile: the spawn's expectation (a 2 nine times in ten, a 4 once, on each empty cell alike)
   // of the best of the player's next moves, each valued this way with depth - 1, down to the
   // evaluation at depth 0. A position with no move left is worth lost_value(). Spawns on a very
-  // unlikely path (below one in five hundred) stand on the evaluation, which never happens
+  // unlikely path (below one in a thousand) stand on the evaluation, which never happens
   // within depth 2. Depth from 0 to 64, others taken as the nearest. A board without an empty
   // cell (no move leaves one) gets its evaluation.
   float value_after_move(packed_board board, int depth);

@@ -15,7 +15,7 @@ namespace quon::engine {
 namespace {
 
 // Chance branches less likely than this are not searched further: the evaluation stands in.
-constexpr float unlikely = 2.0e-3F;
+constexpr float unlikely = 1.0e-3F;
 // A move that makes 65536 cannot be searched past (the board cannot hold the tile); it is the
 // best thing that can happen in a game, so it is worth more than any evaluation.
 constexpr float beyond_range_value = 1.0e9F;
