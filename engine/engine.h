@@ -134,9 +134,9 @@ class searcher {
 
   // A hint for a player waiting for it: deepens the search one player move at a time and answers
   // with the deepest search that finished within the budget (always at least depth 1, which takes
-  // well under a millisecond); a depth that could not finish in the time left is not started.
-  // Stops at max_depth. Past the budget it stops within microseconds of search. Not
-  // deterministic: it depends on the clock.
+  // well under a millisecond); beyond depth_for(board), a depth that could not finish in the
+  // time left is not started. Stops at max_depth. Past the budget it stops within microseconds of
+  // search. Not deterministic: it depends on the clock.
   decision hint(const int b[4][4], std::chrono::milliseconds budget = hint_budget,
                 int max_depth = 10);
 

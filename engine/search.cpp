@@ -262,12 +262,15 @@ decision searcher::hint(const int b[4][4], std::chrono::milliseconds budget, int
   s.timed = true;
   s.deadline = deadline;
   auto last_took = std::chrono::steady_clock::duration::zero();
+  const int chosen = depth_for(p.board);
   for (int depth = 2; depth <= std::min(max_depth, deepest) && answer.result == outcome::move;
        ++depth) {
-    // One player move deeper takes several times as long: a search that could not finish in the
-    // time left is not started, so that the hint comes sooner.
+    // One player move deeper takes several times as long: past the default strength's depth, a
+    // search that could not finish in the time left is not started, so that the hint comes
+    // sooner. Up to that depth only the deadline stops it, so that a hint is rarely weaker than
+    // autoplay's move.
     const auto started = std::chrono::steady_clock::now();
-    if (started + 4 * last_took >= deadline) {
+    if (started >= deadline || (depth > chosen && started + 4 * last_took >= deadline)) {
       break;
     }
     const decision deeper = s.root(p.board, depth);
