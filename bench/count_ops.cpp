@@ -77,10 +77,10 @@ void engine_move(quon::engine::packed_board& b) {
 // and down as rows of the transpose, which it makes once per node (and goes on from).
 void engine_node(quon::engine::packed_board& b) {
   namespace detail = quon::engine::detail;
+  const detail::line_tables& tables = detail::the_tables();
   const quon::engine::packed_board columns = detail::transpose(b);
-  b = detail::slide_rows(b, detail::tables.left) ^ detail::slide_rows(b, detail::tables.right) ^
-      detail::slide_rows(columns, detail::tables.left) ^
-      detail::slide_rows(columns, detail::tables.right);
+  b = detail::slide_rows(b, tables.left) ^ detail::slide_rows(b, tables.right) ^
+      detail::slide_rows(columns, tables.left) ^ detail::slide_rows(columns, tables.right);
 }
 
 // An operation on the square grid takes its boards from square or quadrant games; one on the
@@ -126,6 +126,8 @@ const operation operations[] = {
 };
 
 packed_boards packed_square_boards(int count, unsigned seed) {
+  // The engine builds its tables on first use: here, not in the measured run.
+  static_cast<void>(quon::engine::detail::the_tables());
   packed_boards packed;
   for (square_position& p : quon::bench::square_boards(count, seed)) {
     packed.push_back(quon::engine::pack(p.cells).board);

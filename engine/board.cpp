@@ -7,8 +7,6 @@
 namespace quon::engine {
 namespace {
 
-using detail::tables;
-
 // The cells of one column, row 0's in the lowest nibble, as an index into the column tables: the
 // column's four nibbles (16 bits apart) masked out, then gathered into the top 16 bits by one
 // multiplication whose partial products never overlap.
@@ -29,16 +27,6 @@ moved move_columns(packed_board b, const std::uint64_t* column_table, const std:
 }
 
 }  // namespace
-
-char key_of(direction d) {
-  static constexpr char keys[4] = {'a', 'd', 'w', 's'};
-  return keys[static_cast<int>(d)];
-}
-
-const char* name_of(direction d) {
-  static constexpr const char* names[4] = {"left", "right", "up", "down"};
-  return names[static_cast<int>(d)];
-}
 
 packing pack(const int b[4][4]) {
   packed_board packed = 0;
@@ -68,13 +56,21 @@ void unpack(packed_board packed, int b[4][4]) {
 }
 
 moved move_left(packed_board board) {
-  return detail::move_rows(board, tables.left, tables.gain_left);
+  const detail::line_tables& t = detail::the_tables();
+  return detail::move_rows(board, t.left, t.gain_left);
 }
 moved move_right(packed_board board) {
-  return detail::move_rows(board, tables.right, tables.gain_right);
+  const detail::line_tables& t = detail::the_tables();
+  return detail::move_rows(board, t.right, t.gain_right);
 }
-moved move_up(packed_board board) { return move_columns(board, tables.up, tables.gain_left); }
-moved move_down(packed_board board) { return move_columns(board, tables.down, tables.gain_right); }
+moved move_up(packed_board board) {
+  const detail::line_tables& t = detail::the_tables();
+  return move_columns(board, t.up, t.gain_left);
+}
+moved move_down(packed_board board) {
+  const detail::line_tables& t = detail::the_tables();
+  return move_columns(board, t.down, t.gain_right);
+}
 
 bool no_move_left(packed_board board) {
   // A board with a tile and an empty cell can always slide some tile into a gap; an empty board

@@ -7,8 +7,7 @@
 // exactly (a tile other than 0 or 2, 4, ... 32768) are refused, never guessed at.
 //
 // The engine never draws from std::rand(): a decision at a fixed depth depends only on the
-// board and the depth. The move tables are built before main; do not call the engine from
-// another translation unit's static initialisers.
+// board and the depth. Its tables are built by the first call that needs them, not before main.
 #ifndef QUON_ENGINE_ENGINE_H
 #define QUON_ENGINE_ENGINE_H
 
@@ -27,11 +26,6 @@ enum class direction : std::uint8_t { left, right, up, down };
 // Every direction, in the order a search tries them (the first of equal moves wins).
 inline constexpr direction all_directions[4] = {direction::left, direction::right, direction::up,
                                                 direction::down};
-
-// The key that plays the direction in the games: 'a', 'd', 'w' or 's'.
-char key_of(direction d);
-// "left", "right", "up" or "down".
-const char* name_of(direction d);
 
 // The answer of pack: the packed board, or where the first cell it cannot hold is.
 struct packing {
@@ -99,9 +93,10 @@ struct decision {
   int column;
 };
 
-// What a hint may take by default: answered well before a player feels a wait, with room to
-// spare on a busy machine. Depth 6, which the budget usually reaches, rarely takes longer.
-inline constexpr std::chrono::milliseconds hint_budget{50};
+// What a hint may take by default: answered before a player feels a wait, with room to spare on
+// a busy machine, and long enough that the hint nearly always searches at least as deep as the
+// default strength (decide without a depth), whose decisions rarely take a tenth of it.
+inline constexpr std::chrono::milliseconds hint_budget{100};
 
 // An expectimax search with its transposition table, allocated once by the constructor and
 // reused by every decision: a decision allocates nothing. Not safe to share between threads; a
@@ -123,13 +118,27 @@ class searcher {
   decision decide(const int b[4][4], int depth);
   decision decide(packed_board board, int depth);
 
+  // The default strength, what autoplay plays: a search whose depth follows the board (see
+  // depth_for). Deterministic like any fixed depth.
+  decision decide(const int b[4][4]);
+  decision decide(packed_board board);
+
+  // The value the search gives a position just after a player's move, before the game spawns
+  // its tile: the spawn's expectation (a 2 nine times in ten, a 4 once, on each empty cell alike)
+  // of the best of the player's next moves, each valued this way with depth - 1, down to the
+  // evaluation at depth 0. A position with no move left is worth lost_value(). Spawns on a very
+  // unlikely path (below one in a thousand) stand on the evaluation, which never happens
+  // within depth 2. Depth from 0 to 64, others taken as the nearest. A board without an empty
+  // cell (no move leaves one) gets its evaluation.
+  float value_after_move(packed_board board, int depth);
+
   // A hint for a player waiting for it: deepens the search one player move at a time and answers
   // with the deepest search that finished within the budget (always at least depth 1, which takes
-  // well under a millisecond); a depth that could not finish in the time left is not started.
-  // Stops at max_depth. Past the budget it stops within microseconds of search. Not
-  // deterministic: it depends on the clock.
+  // well under a millisecond); beyond depth_for(board), a depth that could not finish in the
+  // time left is not started. Stops at max_depth. Past the budget it stops within microseconds of
+  // search. Not deterministic: it depends on the clock.
   decision hint(const int b[4][4], std::chrono::milliseconds budget = hint_budget,
-                int max_depth = 8);
+                int max_depth = 10);
 
  private:
   struct state;
@@ -139,6 +148,13 @@ class searcher {
 // The evaluation of a position that the search maximises at its horizon (larger is better);
 // exposed for tests and tuning. Symmetric: a board and its transpose get the same value.
 float evaluate(packed_board board);
+
+// The value of a lost position: below the evaluation of every board.
+float lost_value();
+
+// The depth of decide(board) without one: deeper the more kinds of tile the board holds (a board
+// of many different tiles is where a wrong move costs a game), from 2 to 8.
+int depth_for(packed_board board);
 
 }  // namespace quon::engine
 

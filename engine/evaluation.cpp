@@ -14,16 +14,17 @@ namespace {
 
 struct weights {
   float empty;        // per empty cell
-  float merge;        // per pair of equal tiles with nothing but gaps between them
+  float merge;        // per tile of a run of equal tiles with nothing but gaps between them
   float disorder;     // per unit of the smaller of the line's rises and falls
   float order_power;  // a tile's weight in the disorder: its exponent to this power
   float mass;         // per unit of the tiles' mass
   float mass_power;   // a tile's mass: its exponent to this power
 };
 
-// Chosen by playing seeded games at a shallow depth: room and order carry the evaluation, the
-// mass term is what makes it merge rather than hoard (without it, far fewer games reach 4096).
-constexpr weights chosen{250.0F, 500.0F, 400.0F, 3.0F, 20.0F, 3.5F};
+// Chosen by playing seeded games: room and order carry the evaluation; order weighs large tiles
+// far more than small ones, so that the search never trades the big tiles' order for a merge of
+// small ones; the mass term is what makes it merge rather than hoard.
+constexpr weights chosen{270.0F, 700.0F, 47.0F, 4.0F, 11.0F, 3.5F};
 
 float line_value(unsigned bits, const weights& w) {
   unsigned exponent[4];
@@ -34,6 +35,7 @@ float line_value(unsigned bits, const weights& w) {
   float rises = 0.0F;
   float falls = 0.0F;
   unsigned previous_tile = 0;
+  int run = 0;  // equal tiles so far after the first of a run
   for (unsigned pos = 0; pos < 4; ++pos) {
     const unsigned e = exponent[pos];
     if (e == 0) {
@@ -41,7 +43,12 @@ float line_value(unsigned bits, const weights& w) {
     } else {
       value -= w.mass * std::pow(static_cast<float>(e), w.mass_power);
       if (e == previous_tile) {
-        value += w.merge;
+        ++run;
+      } else {
+        if (run > 0) {
+          value += w.merge * static_cast<float>(run + 1);
+        }
+        run = 0;
       }
       previous_tile = e;
     }
@@ -50,6 +57,9 @@ float line_value(unsigned bits, const weights& w) {
       const float before = std::pow(static_cast<float>(exponent[pos - 1]), w.order_power);
       (here > before ? rises : falls) += std::abs(here - before);
     }
+  }
+  if (run > 0) {
+    value += w.merge * static_cast<float>(run + 1);
   }
   return value - w.disorder * std::fmin(rises, falls);
 }
@@ -69,13 +79,7 @@ float fill_heuristic(float (&heuristic)[line_count]) {
 }  // namespace detail
 
 float evaluate(packed_board board) {
-  const float* heuristic = detail::tables.heuristic;
-  const packed_board columns = detail::transpose(board);
-  float value = 0.0F;
-  for (unsigned shift = 0; shift < 64; shift += 16) {
-    value += heuristic[(board >> shift) & 0xFFFFU] + heuristic[(columns >> shift) & 0xFFFFU];
-  }
-  return value;
+  return detail::evaluate(detail::the_tables().heuristic, board);
 }
 
 }  // namespace quon::engine

@@ -14,10 +14,8 @@
 namespace quon::engine {
 namespace {
 
-using detail::tables;
-
 // Chance branches less likely than this are not searched further: the evaluation stands in.
-constexpr float unlikely = 1.0e-4F;
+constexpr float unlikely = 1.0e-3F;
 // A move that makes 65536 cannot be searched past (the board cannot hold the tile); it is the
 // best thing that can happen in a game, so it is worth more than any evaluation.
 constexpr float beyond_range_value = 1.0e9F;
@@ -36,11 +34,6 @@ struct row_move {
   const std::uint32_t* gains;
   bool on_columns;
 };
-
-const row_move row_moves[4] = {{tables.left, tables.gain_left, false},
-                               {tables.right, tables.gain_right, false},
-                               {tables.left, tables.gain_left, true},
-                               {tables.right, tables.gain_right, true}};
 
 // A position about to be moved: the board, its transpose, and whether a move could merge two
 // 32768s. The gains are looked up only then; the search itself never needs them.
@@ -72,9 +65,20 @@ child play(const to_move& p, const row_move& m) {
 // Searches accept depths up to this; the table keeps a depth in 8 bits.
 constexpr int deepest = 64;
 
+// The default strength: a board holding k kinds of tile is searched k - offset moves deep,
+// within these bounds.
+constexpr int depth_kinds_offset = 2;
+constexpr int shallowest_chosen = 2;
+constexpr int deepest_chosen = 8;
+
 }  // namespace
 
 struct searcher::state {
+  const detail::line_tables& tables = detail::the_tables();
+  const row_move row_moves[4] = {{tables.left, tables.gain_left, false},
+                                 {tables.right, tables.gain_right, false},
+                                 {tables.left, tables.gain_left, true},
+                                 {tables.right, tables.gain_right, true}};
   std::unique_ptr<entry[]> table;
   std::size_t mask;
   unsigned shift;
@@ -109,7 +113,7 @@ struct searcher::state {
     if (timed && (positions & 255U) == 0 && std::chrono::steady_clock::now() >= deadline) {
       stopped = true;
     }
-    return evaluate(b);
+    return detail::evaluate(tables.heuristic, b);
   }
 
   // The value of b after a move, before the spawn, with depth player moves still to search;
@@ -189,6 +193,43 @@ searcher::~searcher() = default;
 searcher::searcher(searcher&&) noexcept = default;
 searcher& searcher::operator=(searcher&&) noexcept = default;
 
+namespace {
+
+decision refused(const packing& p) {
+  return {outcome::unrepresentable, direction::left, 0, 0, p.row, p.column};
+}
+
+}  // namespace
+
+float searcher::value_after_move(packed_board board, int depth) {
+  if (detail::empty_cells(board) == 0) {
+    return evaluate(board);
+  }
+  state& s = *state_;
+  s.next_generation();
+  s.timed = false;
+  s.stopped = false;
+  return s.after_move(board, std::clamp(depth, 0, deepest), 1.0F);
+}
+
+float lost_value() { return detail::the_tables().lost; }
+
+int depth_for(packed_board board) {
+  unsigned kinds = 0;
+  for (; board != 0; board >>= 4U) {
+    kinds |= 1U << (board & 0xFU);
+  }
+  return std::clamp(std::popcount(kinds & ~1U) - depth_kinds_offset, shallowest_chosen,
+                    deepest_chosen);
+}
+
+decision searcher::decide(packed_board board) { return decide(board, depth_for(board)); }
+
+decision searcher::decide(const int b[4][4]) {
+  const packing p = pack(b);
+  return p.representable ? decide(p.board) : refused(p);
+}
+
 decision searcher::decide(packed_board board, int depth) {
   state& s = *state_;
   s.next_generation();
@@ -199,14 +240,6 @@ decision searcher::decide(packed_board board, int depth) {
   answer.positions = s.positions;
   return answer;
 }
-
-namespace {
-
-decision refused(const packing& p) {
-  return {outcome::unrepresentable, direction::left, 0, 0, p.row, p.column};
-}
-
-}  // namespace
 
 decision searcher::decide(const int b[4][4], int depth) {
   const packing p = pack(b);
@@ -229,12 +262,15 @@ decision searcher::hint(const int b[4][4], std::chrono::milliseconds budget, int
   s.timed = true;
   s.deadline = deadline;
   auto last_took = std::chrono::steady_clock::duration::zero();
+  const int chosen = depth_for(p.board);
   for (int depth = 2; depth <= std::min(max_depth, deepest) && answer.result == outcome::move;
        ++depth) {
-    // One player move deeper takes several times as long: a search that could not finish in the
-    // time left is not started, so that the hint comes sooner.
+    // One player move deeper takes several times as long: past the default strength's depth, a
+    // search that could not finish in the time left is not started, so that the hint comes
+    // sooner. Up to that depth only the deadline stops it, so that a hint is rarely weaker than
+    // autoplay's move.
     const auto started = std::chrono::steady_clock::now();
-    if (started + 4 * last_took >= deadline) {
+    if (started >= deadline || (depth > chosen && started + 4 * last_took >= deadline)) {
       break;
     }
     const decision deeper = s.root(p.board, depth);

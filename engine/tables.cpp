@@ -1,9 +1,11 @@
-// Builds the line tables before main: every 16-bit line moved by the game's rule, once.
+// Builds the line tables on first use: every 16-bit line moved by the game's rule, once.
 #include "engine/tables.h"
 
 namespace quon::engine::detail {
 
-line_tables tables;
+// 2 MiB of zeroes until built: left to the loader, which costs nothing until first touched.
+line_tables tables_storage;
+std::atomic<bool> tables_built{false};
 
 namespace {
 
@@ -58,7 +60,7 @@ std::uint64_t spread(unsigned bits) {
          (std::uint64_t{l.cells[2]} << 32U) | (std::uint64_t{l.cells[3]} << 48U);
 }
 
-bool build() {
+bool build(line_tables& tables) {
   for (unsigned bits = 0; bits < line_count; ++bits) {
     line towards_front = read_line(bits);
     const std::uint32_t gain = move_line(towards_front);
@@ -77,8 +79,13 @@ bool build() {
   return true;
 }
 
-[[maybe_unused]] const bool built = build();
-
 }  // namespace
+
+void build_tables() {
+  // A function-local static is built once even when threads race to it; the flag then spares
+  // every later call the guard.
+  static const bool built = build(tables_storage);
+  tables_built.store(built, std::memory_order_release);
+}
 
 }  // namespace quon::engine::detail

@@ -4,6 +4,7 @@
 #ifndef QUON_ENGINE_TABLES_H
 #define QUON_ENGINE_TABLES_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/engine.h"
@@ -30,7 +31,19 @@ struct line_tables {
   float lost;
 };
 
-extern line_tables tables;
+// The tables are built by the first call of the_tables (safe from any thread), never before
+// main: a program that never asks the engine pays nothing at start-up, and no static
+// initialiser elsewhere can find them unbuilt. Once built, a call costs one load and a branch.
+extern line_tables tables_storage;
+extern std::atomic<bool> tables_built;
+void build_tables();
+
+inline const line_tables& the_tables() {
+  if (!tables_built.load(std::memory_order_acquire)) {
+    build_tables();
+  }
+  return tables_storage;
+}
 
 // Fills the evaluation's table (the evaluation's own unit); answers the value of a lost position.
 float fill_heuristic(float (&heuristic)[line_count]);
@@ -89,6 +102,15 @@ constexpr packed_board empty_cells(packed_board b) {
   packed_board filled = b | (b >> 1U);
   filled |= filled >> 2U;
   return ~filled & 0x1111111111111111ULL;
+}
+
+// The evaluation of b with the heuristic table of the_tables(), for a caller that holds them.
+inline float evaluate(const float* heuristic, packed_board b) {
+  const row_indices rows(b);
+  const row_indices columns(transpose(b));
+  return heuristic[rows.r0] + heuristic[rows.r1] + heuristic[rows.r2] + heuristic[rows.r3] +
+         heuristic[columns.r0] + heuristic[columns.r1] + heuristic[columns.r2] +
+         heuristic[columns.r3];
 }
 
 }  // namespace quon::engine::detail

@@ -102,7 +102,7 @@ void write_help(const program_description& program) {
   if (program.offers_autoplay) {
     std::cout << "  --autoplay  let the computer play the whole game (x stops it at a terminal)\n"
               << "  --depth N   how many moves ahead autoplay looks, " << shallowest_depth << " to "
-              << deepest_depth << " (default 5)\n"
+              << deepest_depth << " (default: 2 to 8, by the board)\n"
               << "  --delay MS  the pause between autoplay's moves, 0 to " << longest_delay_ms
               << " milliseconds\n"
               << "              (default 150 when the screen is a terminal, else 0)\n";

@@ -45,7 +45,6 @@ int autoplay(const command_line& options, const one_player::settings& settings) 
   solo_state state;
   state.ranks_at_end = false;  // the computer's score is no player's
   state.start_new();
-  const int depth = options.depth.value_or(autoplay_depth);
   const std::chrono::milliseconds pause =
       options.delay_ms                ? std::chrono::milliseconds(*options.delay_ms)
       : console::output_is_terminal() ? autoplay_pause_at_terminal
@@ -56,7 +55,7 @@ int autoplay(const command_line& options, const one_player::settings& settings) 
     if (stop_asked(pause)) {
       return 0;
     }
-    if (!play_engine_move(state, depth)) {
+    if (!play_engine_move(state, options.depth)) {
       // A game is over before the engine finds no move; only a tile beyond its reach gets here.
       std::cout << state.message << '\n';
       return 0;

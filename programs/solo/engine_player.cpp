@@ -65,8 +65,9 @@ one_player::outcome hint(solo_state& state) {
   return one_player::outcome::play_on;
 }
 
-bool play_engine_move(solo_state& state, int depth) {
-  const engine::decision d = the_searcher().decide(state.game.board, depth);
+bool play_engine_move(solo_state& state, std::optional<int> depth) {
+  const engine::decision d = depth ? the_searcher().decide(state.game.board, *depth)
+                                   : the_searcher().decide(state.game.board);
   if (d.result != engine::outcome::move) {
     state.message = explain(d);
     return false;

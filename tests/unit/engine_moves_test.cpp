@@ -17,16 +17,17 @@ namespace engine = quon::engine;
 using board = int[4][4];
 
 struct library_move {
+  const char* name;
   engine::direction d;
   void (*slide)(int[4][4]);
   void (*merge)(int[4][4], int&);
 };
 
 const library_move library_moves[] = {
-    {engine::direction::left, tile_rules::collapse_l, tile_rules::merge_l},
-    {engine::direction::right, tile_rules::collapse_r, tile_rules::merge_r},
-    {engine::direction::up, tile_rules::collapse_u, tile_rules::merge_u},
-    {engine::direction::down, tile_rules::collapse_d, tile_rules::merge_d}};
+    {"left", engine::direction::left, tile_rules::collapse_l, tile_rules::merge_l},
+    {"right", engine::direction::right, tile_rules::collapse_r, tile_rules::merge_r},
+    {"up", engine::direction::up, tile_rules::collapse_u, tile_rules::merge_u},
+    {"down", engine::direction::down, tile_rules::collapse_d, tile_rules::merge_d}};
 
 bool holds_65536(const board& b) {
   for (const auto& row : b) {
@@ -75,16 +76,15 @@ TEST(EngineMove, MatchesTheLibraryOnRandomBoards) {
 
       const engine::moved got = engine::move(packed.board, m.d);
       if (holds_65536(expected)) {
-        ASSERT_TRUE(got.beyond_range()) << engine::name_of(m.d) << " on board " << k;
+        ASSERT_TRUE(got.beyond_range()) << m.name << " on board " << k;
         ++beyond;
         continue;
       }
-      ASSERT_FALSE(got.beyond_range()) << engine::name_of(m.d) << " on board " << k;
+      ASSERT_FALSE(got.beyond_range()) << m.name << " on board " << k;
       board moved;
       engine::unpack(got.board, moved);
-      ASSERT_FALSE(tile_rules::check_array(moved, expected))
-          << engine::name_of(m.d) << " on board " << k;
-      ASSERT_EQ(got.score_gain, static_cast<std::uint32_t>(score)) << engine::name_of(m.d);
+      ASSERT_FALSE(tile_rules::check_array(moved, expected)) << m.name << " on board " << k;
+      ASSERT_EQ(got.score_gain, static_cast<std::uint32_t>(score)) << m.name;
       // The search moves columns as rows of the transposed board.
       if (m.d == engine::direction::up || m.d == engine::direction::down) {
         const engine::moved as_rows = engine::move(
@@ -169,15 +169,6 @@ TEST(EnginePack, RefusesTilesItCannotHoldAndSaysWhere) {
     EXPECT_EQ(d.column, c.column);
     EXPECT_EQ(searcher.hint(b, std::chrono::milliseconds(10)).result,
               engine::outcome::unrepresentable);
-  }
-}
-
-TEST(EngineDirection, KeysAndNamesOfTheGames) {
-  const char keys[] = {'a', 'd', 'w', 's'};
-  const char* names[] = {"left", "right", "up", "down"};
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(engine::key_of(engine::all_directions[k]), keys[k]);
-    EXPECT_STREQ(engine::name_of(engine::all_directions[k]), names[k]);
   }
 }
 

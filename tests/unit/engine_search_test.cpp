@@ -3,7 +3,9 @@
 // depth whatever came before, a hint that answers with a move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/engine.h"
@@ -91,6 +93,68 @@ TEST_F(EngineSearch, HintAnswersWithAMove) {
   EXPECT_EQ(rushed.result, outcome::move);
   EXPECT_EQ(rushed.depth, 1);
   EXPECT_EQ(rushed.best, searcher.decide(b, 1).best);
+}
+
+// The search's value of a position, worked out here the slow way: every spawn on every empty cell
+// (a 2 nine times in ten, a 4 once), the best of the player's moves after each, down to the
+// evaluation.
+float slow_value_before_move(engine::packed_board b, int depth);
+
+float slow_value_after_move(engine::packed_board b, int depth) {
+  if (depth == 0) {
+    return engine::evaluate(b);
+  }
+  float sum = 0.0F;
+  int empty = 0;
+  for (unsigned cell = 0; cell < 16; ++cell) {
+    if (((b >> (4U * cell)) & 0xFU) == 0) {
+      ++empty;
+      sum += 0.9F * slow_value_before_move(b | (engine::packed_board{1} << (4U * cell)), depth) +
+             0.1F * slow_value_before_move(b | (engine::packed_board{2} << (4U * cell)), depth);
+    }
+  }
+  return sum / static_cast<float>(empty);
+}
+
+float slow_value_before_move(engine::packed_board b, int depth) {
+  float best = engine::lost_value();
+  for (const direction d : engine::all_directions) {
+    const engine::moved m = engine::move(b, d);
+    if (m.board != b) {
+      best = std::max(best, slow_value_after_move(m.board, depth - 1));
+    }
+  }
+  return best;
+}
+
+TEST_F(EngineSearch, ValuesAPositionAsTheSpawnsWeighIt) {
+  // Few empty cells, and spawns that differ: a 2 on the third column can merge with the 2 beside
+  // it, a 4 with the 4 beside it. The other board locks whatever fills its one empty cell.
+  const board after_move = {{2, 8, 16, 32}, {4, 64, 128, 256}, {8, 2, 0, 512}, {16, 4, 0, 1024}};
+  const board nearly_lost = {{2, 4, 8, 16}, {4, 8, 16, 32}, {8, 16, 32, 64}, {0, 8, 2, 4}};
+  for (const auto* b : {&after_move, &nearly_lost}) {
+    const engine::packed_board packed = engine::pack(*b).board;
+    for (int depth = 0; depth <= 2; ++depth) {
+      const float expected = slow_value_after_move(packed, depth);
+      EXPECT_NEAR(searcher.value_after_move(packed, depth), expected, 1e-5F * std::abs(expected))
+          << "depth " << depth;
+    }
+  }
+}
+
+TEST_F(EngineSearch, DefaultStrengthIsTheSearchAtTheDepthItChooses) {
+  const board opening = {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 0}};
+  const board late = {{2, 4, 8, 16}, {4096, 2048, 1024, 512}, {32, 64, 128, 256}, {0, 2, 0, 4}};
+  EXPECT_EQ(engine::depth_for(engine::pack(opening).board), 2);
+  EXPECT_GT(engine::depth_for(engine::pack(late).board), 5);
+  for (const auto* b : {&opening, &late}) {
+    const engine::decision chosen = searcher.decide(*b);
+    const engine::decision fixed = searcher.decide(*b, engine::depth_for(engine::pack(*b).board));
+    EXPECT_EQ(chosen.result, outcome::move);
+    EXPECT_EQ(chosen.best, fixed.best);
+    EXPECT_EQ(chosen.depth, fixed.depth);
+    EXPECT_EQ(chosen.positions, fixed.positions);
+  }
 }
 
 TEST(EngineSearcher, TooSmallSizesAndDepthsAreTakenAsTheSmallest) {

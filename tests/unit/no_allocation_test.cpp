@@ -211,6 +211,7 @@ TEST_F(NoAllocation, EngineDecisionsAndHints) {
   board stuck = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}};
   EXPECT_EQ(allocations_during([&] {
               static_cast<void>(searcher.decide(b, 3));
+              static_cast<void>(searcher.decide(b));
               static_cast<void>(searcher.decide(stuck, 3));
               static_cast<void>(searcher.hint(b, std::chrono::milliseconds(5)));
               const quon::engine::packing packed = quon::engine::pack(b);
