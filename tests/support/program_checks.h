@@ -79,7 +79,7 @@ class program_at_terminal {
     return false;
   }
 
-  void expect_exit_0(const run_result& result) {
+  void expect_exit_0(const run_result& result) const {
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exit_code, 0);
     expect_terminal_as_before();
