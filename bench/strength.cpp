@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "programs/common/engine_directions.h"
 #include "programs/common/square_game.h"
 #include "rules/tile_rules.h"
 
@@ -79,12 +80,6 @@ int highest_tile(const int b[4][4]) {
   return highest;
 }
 
-// The rules' move of each engine direction.
-const quon::square_move& rules_move(engine::direction d) {
-  static constexpr int keys[4] = {'a', 'd', 'w', 's'};
-  return *quon::find_key(quon::square_moves, keys[static_cast<int>(d)]);
-}
-
 struct settings {
   int games = 40;
   int first_seed = 1;
@@ -129,7 +124,7 @@ void play(unsigned seed, const settings& s, game_record& r) {
     }
 
     const engine::moved expected = engine::move(engine::pack(b).board, d.best);
-    const quon::square_move& m = rules_move(d.best);
+    const quon::square_move& m = quon::square_move_of(d.best);
     // The rules' move on a copy, to hold against the engine's before the spawn.
     int moved[4][4];
     tile_rules::copy_board(b, moved);

@@ -4,33 +4,10 @@
 #include <string_view>
 
 #include "engine/engine.h"
-#include "programs/common/square_game.h"
+#include "programs/common/engine_directions.h"
 
 namespace quon::solo {
 namespace {
-
-// The engine's directions as the game's keys and the player's words.
-struct direction_word {
-  engine::direction direction;
-  char key;
-  std::string_view name;
-};
-
-constexpr direction_word direction_words[] = {
-    {engine::direction::left, 'a', "left"},
-    {engine::direction::right, 'd', "right"},
-    {engine::direction::up, 'w', "up"},
-    {engine::direction::down, 's', "down"},
-};
-
-const direction_word& word_of(engine::direction d) {
-  for (const direction_word& word : direction_words) {
-    if (word.direction == d) {
-      return word;
-    }
-  }
-  return direction_words[0];  // every direction is in the table
-}
 
 std::string move_of(engine::direction d) {
   const direction_word& word = word_of(d);
@@ -73,7 +50,7 @@ bool play_engine_move(solo_state& state, std::optional<int> depth) {
     return false;
   }
   const int score_before = state.game.score;
-  move_and_spawn(state.game, *find_key(square_moves, word_of(d.best).key));
+  move_and_spawn(state.game, square_move_of(d.best));
   state.last_gain = state.game.score - score_before;
   state.message = say::played(move_of(d.best));
   return true;
