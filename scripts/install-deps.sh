@@ -16,6 +16,11 @@ command -v clang-tidy-14 >/dev/null || needed+=(clang-tidy-14)
 command -v groff >/dev/null || needed+=(groff-base)           # the manual pages' check
 command -v dpkg-shlibdeps >/dev/null || needed+=(dpkg-dev)    # the Debian package's dependencies
 command -v file >/dev/null || needed+=(file)                  # CPack finds the programs with it
+# The page's build and browser tests.
+command -v emcc >/dev/null || needed+=(emscripten)
+[ -x /usr/bin/chromium ] || needed+=(chromium)
+command -v node >/dev/null || needed+=(nodejs)
+command -v npm >/dev/null || needed+=(npm)
 if [ ${#needed[@]} -gt 0 ]; then
   echo "Installing ${needed[*]} from Debian's packages"
   sudo_cmd=()

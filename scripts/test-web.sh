@@ -7,21 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 exec </dev/null
 
-needed=()
-command -v emcc >/dev/null || needed+=(emscripten)
-[ -x /usr/bin/chromium ] || needed+=(chromium)
-command -v node >/dev/null || needed+=(nodejs)
-command -v npm >/dev/null || needed+=(npm)
-command -v g++ >/dev/null || needed+=(g++)
-command -v cmake >/dev/null || needed+=(cmake)
-command -v ninja >/dev/null || needed+=(ninja-build)
-if [ ${#needed[@]} -gt 0 ]; then
-  echo "Installing ${needed[*]} from Debian's packages"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${needed[@]}"
-fi
+./scripts/install-deps.sh
 
 # Emscripten's JavaScript tools find their modules here on Debian.
 export NODE_PATH=/usr/share/nodejs
