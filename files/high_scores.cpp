@@ -34,7 +34,7 @@ bool log_record(const char* file_name, const char* name, int score) {
 
 }  // namespace
 
-#if defined(TILE_RULES_QUADRANT_BUILD)
+#ifdef TILE_RULES_QUADRANT_BUILD
 
 bool record_high_score(const char* name, int& score) {
   return log_record(" highscores4d.txt ", name, score);

@@ -170,7 +170,7 @@ void deleteh(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score);
 
 // High-score log. The two forms share a name and cannot be told apart by their arguments, so a
 // build sees exactly one of them.
-#if defined(TILE_RULES_QUADRANT_BUILD)
+#ifdef TILE_RULES_QUADRANT_BUILD
 // Appends "name score" to " highscores4d.txt " and writes "High Score saved"; when the log cannot
 // be opened writes "Could not create output file." instead and the game goes on.
 void high_scores(const char* name, int& score);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs clang-tidy 14 with .clang-tidy over the C++ sources, each file once, with the compile
+# Runs clang-tidy 22 with .clang-tidy over the C++ sources, each file once, with the compile
 # command of a build that compiles it: the default build's, or for what only the fuzz build
 # compiles (the fuzz targets) the fuzz build's. A source no build compiles is read with the
 # default build's flags for its neighbours. Every header of ours that a source includes is
@@ -41,18 +41,36 @@ done
 folders=$(git ls-files '*.h' | sed -n 's|/.*||p' | sort -u | paste -sd '|')
 header_filter="^$PWD/($folders)/"
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-tidy() {
-  local build=$1
-  shift
-  [ $# -gt 0 ] || return 0
-  printf '%s\n' "$@" |
-    xargs -P "$(nproc)" -n 1 clang-tidy-14 -p "$build" --quiet --header-filter="$header_filter" \
-      >>"$log" 2>/dev/null || true
+# Google Benchmark's macros count with __COUNTER__, which clang 22 calls an extension under
+# -Wpedantic; the compilers that build us (g++ 12, clang 14) take it as it is.
+#
+# In the test files the static analyser does not step into the standard library's own bodies:
+# there, following std::vector and std::string through every assertion spent the analyser's whole
+# budget on each test body (two seconds and more apiece, over half of this script's time) inside
+# the library, not in the test. Our library, programs, benchmarks and fuzz targets get the full
+# analysis.
+tidy_one() {
+  local build=$1 file=$2
+  local analyser=()
+  case $file in
+    tests/*) analyser=(--extra-arg=-Xclang --extra-arg=-analyzer-config --extra-arg=-Xclang
+      --extra-arg=c++-stdlib-inlining=false) ;;
+  esac
+  clang-tidy-22 -p "$build" --quiet --header-filter="$header_filter" \
+    --extra-arg=-Wno-c2y-extensions "${analyser[@]}" "$file" 2>/dev/null || true
 }
-tidy build "${default_files[@]+"${default_files[@]}"}"
-tidy build-fuzz "${fuzz_files[@]+"${fuzz_files[@]}"}"
+export -f tidy_one
+export header_filter
+
+log=$(mktemp)
+queue=$(mktemp)
+trap 'rm -f "$log" "$queue"' EXIT
+# One queue for all cores, each line a build folder and a file. The test files, which take longest,
+# go first, so that no core is left with a long one at the end.
+for file in "${default_files[@]+"${default_files[@]}"}"; do echo "build $file"; done >"$queue"
+for file in "${fuzz_files[@]+"${fuzz_files[@]}"}"; do echo "build-fuzz $file"; done >>"$queue"
+{ grep ' tests/' "$queue" || true; grep -v ' tests/' "$queue" || true; } |
+  xargs -P "$(nproc)" -L 1 bash -c 'tidy_one "$@"' - >"$log"
 
 # A header's finding comes once from every file that includes it: keep one of each.
 findings=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): .*\[[a-zA-Z0-9.,_-]+\]$' "$log" | sort -u || true)

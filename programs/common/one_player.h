@@ -89,6 +89,7 @@ struct screen_view {
 
 // The board and its rules, as the loop below drives them.
 template <class Game>
+// NOLINTNEXTLINE(readability-redundant-typename): clang 14 still needs it
 concept one_player_game = requires(Game& game, typename Game::position& stored,
                                    const console::key_press& key) {
   // The saved game's file and the keys shown under every board (one or more lines).

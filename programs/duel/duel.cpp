@@ -33,7 +33,7 @@ void display(player_state& player) {
                             player.bombs_left);
 }
 
-const std::string& shown_name(const player_state& player, const std::string& fallback) {
+std::string shown_name(const player_state& player, const std::string& fallback) {
   return player.name.empty() ? fallback : player.name;
 }
 

@@ -40,7 +40,7 @@ std::vector<std::string> solo_state::final_words() {
     return words;
   }
   const high_score_table log = read_high_scores(high_score_log, 0, game.score);
-  if (log.records > 0 && game.score > *log.best_score) {
+  if (log.best_score && game.score > *log.best_score) {
     words.emplace_back(say::new_best);
   }
   if (log.records > 0) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -250,14 +251,12 @@ TEST(DuelTimeLimit, NamesTheWinnerByScore) {
   }
   const timed_match match = play_against_the_clock(keys, std::chrono::milliseconds(500));
   ASSERT_TRUE(WIFEXITED(match.status));
-  const std::size_t at = match.output.find("Time is up!\n");
-  ASSERT_NE(at, std::string::npos);
-  int first = -1;
-  int second = -1;
-  char verdict[64] = {};
-  ASSERT_EQ(std::sscanf(match.output.c_str() + at, "Time is up!\nann: %d\nbob: %d\n%63[^\n]",
-                        &first, &second, verdict),
-            3);
+  std::smatch end;
+  ASSERT_TRUE(std::regex_search(match.output, end,
+                                std::regex("Time is up!\nann: ([0-9]+)\nbob: ([0-9]+)\n([^\n]*)")));
+  const int first = std::stoi(end[1]);
+  const int second = std::stoi(end[2]);
+  const std::string verdict = end[3];
   EXPECT_GT(first + second, 0);
   const std::string expected = first == second  ? "It's a draw!"
                                : first > second ? "ann wins!"

@@ -280,8 +280,10 @@ std::vector<run_result> run_together(int count, const std::function<void(int)>& 
     if (pid == 0) {
       close(gate[1]);
       const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, STDOUT_FILENO);
-      close(quiet);
+      if (quiet >= 0) {
+        dup2(quiet, STDOUT_FILENO);
+        close(quiet);
+      }
       // Every child waits here until the gate closes, so that none has finished before the last
       // one starts.
       char ignored = 0;
@@ -484,7 +486,7 @@ bool become_unprivileged() {
 }
 
 bool refuse_unnamed_files() {
-#if defined(__x86_64__)
+#ifdef __x86_64__
   constexpr unsigned unnamed = O_TMPFILE & ~O_DIRECTORY;
   sock_filter checks[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),

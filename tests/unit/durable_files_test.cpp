@@ -472,7 +472,9 @@ TEST_P(KilledWhileSaving, TheFileIsAlwaysOneWholeSavedGame) {
     if (pid == 0) {
       close(started[0]);
       const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, STDOUT_FILENO);
+      if (quiet >= 0) {
+        dup2(quiet, STDOUT_FILENO);
+      }
       const char ready = !loop.named || quon::testing::refuse_unnamed_files() ? 's' : 'x';
       static_cast<void>(write(started[1], &ready, 1));
       for (unsigned k = static_cast<unsigned>(round);; ++k) {

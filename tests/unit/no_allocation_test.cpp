@@ -20,7 +20,7 @@
 #include "rules/tile_rules.h"
 #include "tests/support/temp_dir.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef __SANITIZE_ADDRESS__
 #define QUON_SANITIZER_OWNS_MALLOC 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
@@ -36,7 +36,7 @@ volatile long allocations = 0;
 
 }  // namespace
 
-#if !defined(QUON_SANITIZER_OWNS_MALLOC)
+#ifndef QUON_SANITIZER_OWNS_MALLOC
 
 // The C library's own allocator entry points, which the replacements below forward to. Names and
 // parameters are spelled as glibc declares them, reserved as they are.
@@ -105,7 +105,7 @@ long allocations_during(Work work) {
 class NoAllocation : public ::testing::Test {
  protected:
   void SetUp() override {
-#if defined(QUON_SANITIZER_OWNS_MALLOC)
+#ifdef QUON_SANITIZER_OWNS_MALLOC
     GTEST_SKIP() << "the sanitizer runtime owns malloc; counted in the normal build";
 #endif
   }
