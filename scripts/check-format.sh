@@ -13,15 +13,16 @@ else
   mapfile -t files < <(git ls-files '*.cpp' '*.h')
 fi
 
-unformatted=0
-for file in "${files[@]}"; do
-  if ! clang-format-14 --style=file --dry-run -Werror "$file" >/dev/null 2>&1; then
-    echo "not formatted: $file"
-    unformatted=$((unformatted + 1))
-  fi
-done
-if [ "$unformatted" -gt 0 ]; then
-  echo "$unformatted of ${#files[@]} files need scripts/format.sh"
+# One clang-format for all files: it names each unformatted one in its diagnostics.
+if report=$(clang-format-14 --style=file --dry-run -Werror "${files[@]}" 2>&1); then
+  echo "all ${#files[@]} files formatted"
+  exit 0
+fi
+unformatted=$(echo "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
+if [ -z "$unformatted" ]; then
+  echo "$report" >&2
   exit 1
 fi
-echo "all ${#files[@]} files formatted"
+echo "$unformatted" | sed 's/^/not formatted: /'
+echo "$(echo "$unformatted" | wc -l) of ${#files[@]} files need scripts/format.sh"
+exit 1

@@ -23,22 +23,25 @@ build_and_test() {
   ctest --preset "$1" -j "$jobs"
 }
 
-stage format ./scripts/check-format.sh
-
-for preset in default clang sanitize fuzz; do
+# clang-tidy reads the compile databases of the default and fuzz builds only, so it starts as soon
+# as they are configured and runs beside everything else; its findings wait in a file until the
+# end. In a session of its own, so that a failing stage can stop it and all its processes.
+for preset in default fuzz; do
   cmake --preset "$preset" >/dev/null
 done
-
-# clang-tidy reads the compile databases only; its findings wait in a file until the end. In a
-# session of its own, so that a failing stage can stop it and all its processes.
 tidy_log=$(mktemp)
 setsid bash -c 'TIMEFORMAT="== clang-tidy (beside the builds): %R s wall, %U + %S s processor"
   time ./scripts/check-tidy.sh' >"$tidy_log" 2>&1 &
 tidy=$!
 trap 'kill -- -"$tidy" 2>/dev/null || true; rm -f "$tidy_log"' EXIT
 
-# The README's first command, whose build differs from the others (grouped files, a precompiled
-# header).
+stage format ./scripts/check-format.sh
+for preset in clang sanitize; do
+  cmake --preset "$preset" >/dev/null
+done
+
+# The README's first command, whose build differs from the others (quon compiled straight from
+# its sources, in grouped files).
 stage "play build" cmake --workflow --preset play
 stage "default build and tests" build_and_test default
 stage "clang build and tests" build_and_test clang
