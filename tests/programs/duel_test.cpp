@@ -25,7 +25,7 @@ using quon::testing::run_result;
 // Under this clock player 1 starts with 4 2 on the bottom row, so a first move left changes
 // nothing; player 2 starts with a 2 at the top left and a 4 in the middle.
 constexpr long long fixed_time_value = 5;
-constexpr const char* prompt = "Enter w, s, a, d ( x to exit): \n";
+constexpr const char* duel_prompt = "Enter w, s, a, d ( x to exit): \n";
 
 run_result play(const std::string& input) {
   run_options options;
@@ -48,7 +48,7 @@ std::string golden_through(const std::string& marker, int n = 1) {
   return whole.substr(0, at + marker.size());
 }
 
-std::size_t count(const std::string& text, const std::string& what) {
+std::size_t occurrences(const std::string& text, const std::string& what) {
   std::size_t found = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
     ++found;
@@ -67,13 +67,13 @@ TEST(DuelPiped, WholeMatchIsReplayedByteForByte) {
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(result.output, golden);
 
-  EXPECT_EQ(count(golden, "*****Welcome to Quon*****"), 1U);
-  EXPECT_EQ(count(golden, "bob to play"), 1U);
-  EXPECT_EQ(count(golden, "Invalid move!bob to play"), 1U);
-  EXPECT_EQ(count(golden, "Bombs left: 5\n"), count(golden, "Score: "));
-  EXPECT_EQ(count(golden, "Bombs left: "), 7U);
+  EXPECT_EQ(occurrences(golden, "*****Welcome to Quon*****"), 1U);
+  EXPECT_EQ(occurrences(golden, "bob to play"), 1U);
+  EXPECT_EQ(occurrences(golden, "Invalid move!bob to play"), 1U);
+  EXPECT_EQ(occurrences(golden, "Bombs left: 5\n"), occurrences(golden, "Score: "));
+  EXPECT_EQ(occurrences(golden, "Bombs left: "), 7U);
   // Player 1 is prompted after every display of their board and after each invalid key.
-  EXPECT_EQ(count(golden, prompt), 6U);
+  EXPECT_EQ(occurrences(golden, duel_prompt), 6U);
 }
 
 TEST(DuelPiped, NamesOnTwoLinesReadLikeOneLine) {
@@ -84,7 +84,7 @@ TEST(DuelPiped, XAtTheFirstPromptEndsBeforePlayerTwoExists) {
   const run_result result = play("ann bob\nx");
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, golden_through(prompt));
+  EXPECT_EQ(result.output, golden_through(duel_prompt));
 }
 
 TEST(DuelPiped, EndOfInputAtAKeyEndsLikeX) {
@@ -105,7 +105,8 @@ TEST(DuelPiped, EndOfInputBeforeTheNamesLeavesThemEmpty) {
     EXPECT_EQ(result.output.substr(0, start.size()), start);
     const std::string first_name = input.empty() ? "" : "ann";
     EXPECT_NE(result.output.find("wins!!\n\n\n" + first_name + " to play\n"), std::string::npos);
-    EXPECT_EQ(result.output.substr(result.output.size() - std::string(prompt).size()), prompt);
+    EXPECT_EQ(result.output.substr(result.output.size() - std::string(duel_prompt).size()),
+              duel_prompt);
   }
 }
 
@@ -231,7 +232,8 @@ TEST(DuelTimeLimit, EndsTheMatchWhileAPlayerIsThinking) {
   timed_match match = play_against_the_clock("ann bob\n", std::chrono::milliseconds(300));
   ASSERT_TRUE(WIFEXITED(match.status));
   EXPECT_EQ(WEXITSTATUS(match.status), 0);
-  const std::string end = std::string(prompt) + "\n\nTime is up!\nann: 0\nbob: 0\nIt's a draw!\n";
+  const std::string end =
+      std::string(duel_prompt) + "\n\nTime is up!\nann: 0\nbob: 0\nIt's a draw!\n";
   ASSERT_GE(match.output.size(), end.size());
   EXPECT_EQ(match.output.substr(match.output.size() - end.size()), end);
 

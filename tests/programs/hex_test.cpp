@@ -13,37 +13,37 @@
 
 namespace {
 
+using quon::testing::clear_screen;
 using quon::testing::count;
 using quon::testing::expect_exit_0;
 using quon::testing::program_at_terminal;
 using quon::testing::pty_session;
 using quon::testing::read_file;
+using quon::testing::resume_question;
 using quon::testing::run_options;
 using quon::testing::run_result;
 using quon::testing::scoped_temp_dir;
+using quon::testing::screen_start;
 using quon::testing::write_file;
 
 constexpr const char* key_map =
     "Keys:   w   e\n"
     "      a       d    u undo, v save, q quit\n"
     "        z   x\n";
-constexpr const char* resume_question = "Resume the saved game? (y/n) ";
 constexpr const char* saved_game = "SAVED GAMEH.txt";
 constexpr const char* blanked = "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0";
-constexpr const char* clear_screen = "\x1b[H\x1b[2J";
 // What a terminal shows at the end of the key map (it writes line ends as \r\n).
 constexpr const char* key_map_end = "Ctrl-L redraw\x1b[K\r\n\x1b[J";
-constexpr const char* screen_start = "\x1b[H";
 
 // Under seed 116 the game starts with 2s at both ends of the bottom row. The script: undo with
 // nothing to undo; a (the 2s merge: 4 at the bottom left, score 4); a again (changes nothing);
 // an unknown key; the up arrow (one unknown key); d, w (4 and 4 merge on the long w line: 8 at
 // the top left), e (2 and 2 merge at the top right), z, x (4 and 4 merge at the bottom: 8), each
 // with its spawn, two tiles after d, w and x; undo (x taken back, score 16); save; q.
-const std::string golden_keys = "uaak\x1b[Adwezxuvq";
+const std::string hex_golden_keys = "uaak\x1b[Adwezxuvq";
 
-run_result play(const std::string& input, const scoped_temp_dir& dir,
-                std::vector<std::string> arguments = {"--seed", "116"}) {
+run_result play_hex(const std::string& input, const scoped_temp_dir& dir,
+                    std::vector<std::string> arguments = {"--seed", "116"}) {
   return quon::testing::play_in(QUON_HEX_PATH, input, dir, std::move(arguments));
 }
 
@@ -72,30 +72,30 @@ std::string board_at(const std::string& output, std::size_t score) {
   return output.substr(start + 1, end - start - 1);
 }
 
-std::string first_board(const std::string& output) {
+std::string first_hex_board(const std::string& output) {
   return board_at(output, output.find("Score="));
 }
 
-std::string last_board(const std::string& output) {
+std::string last_hex_board(const std::string& output) {
   return board_at(output, output.rfind("Score="));
 }
 
 TEST(HexPiped, ScriptedGameMatchesItsTranscriptAndReplaysIdentically) {
   scoped_temp_dir dir;
-  const run_result first = play(golden_keys, dir);
+  const run_result first = play_hex(hex_golden_keys, dir);
   expect_exit_0(first);
   EXPECT_EQ(first.output, read_file(std::string(QUON_GOLDEN_DIR) + "/hex_game.txt"));
   EXPECT_EQ(first.error_output, "");
   EXPECT_EQ(read_file(dir.path() / saved_game), "0 0 0\n2 4 0\n8 0 0 0\n0 4 0 0\n4 0 0 0 2\n16\n");
 
   scoped_temp_dir again;
-  EXPECT_EQ(play(golden_keys, again).output, first.output);
+  EXPECT_EQ(play_hex(hex_golden_keys, again).output, first.output);
 }
 
 TEST(HexPiped, QAndTheEndOfInputEndAtOnceButXIsAMove) {
   scoped_temp_dir dir;
   for (const std::string input : {"q", "", "k", "xq", "x"}) {
-    const run_result result = play(input, dir);
+    const run_result result = play_hex(input, dir);
     expect_exit_0(result);
     EXPECT_TRUE(result.output.ends_with(key_map)) << "input '" << input << "'";
     // One screen for the start, one for each key before q or the end.
@@ -110,7 +110,8 @@ TEST(HexPiped, WithoutSeedTheClockSeedsTheGame) {
   options.input = "adwezx";
   options.working_directory = dir.path().string();
   options.fixed_time = 116;
-  EXPECT_EQ(quon::testing::run_piped(QUON_HEX_PATH, options).output, play("adwezx", dir).output);
+  EXPECT_EQ(quon::testing::run_piped(QUON_HEX_PATH, options).output,
+            play_hex("adwezx", dir).output);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,34 +122,34 @@ const std::vector<std::vector<int>> some_game = {
 
 TEST(HexSavedGame, SavedInOneRunResumedInTheNext) {
   scoped_temp_dir dir;
-  const run_result saving = play("adwv", dir);
+  const run_result saving = play_hex("adwv", dir);
   expect_exit_0(saving);
   ASSERT_NE(saving.output.find("Game saved."), std::string::npos);
 
-  const run_result resuming = play("yq", dir, {"--seed", "99"});
+  const run_result resuming = play_hex("yq", dir, {"--seed", "99"});
   expect_exit_0(resuming);
   EXPECT_TRUE(resuming.output.starts_with(std::string(resume_question) + "\n"));
-  EXPECT_EQ(first_board(resuming.output), last_board(saving.output));
+  EXPECT_EQ(first_hex_board(resuming.output), last_hex_board(saving.output));
   EXPECT_NE(resuming.output.find("Saved game resumed.\n"), std::string::npos);
 
   // Any other answer starts a new game: the one --seed 99 deals.
   scoped_temp_dir fresh;
-  const run_result declined = play("nq", dir, {"--seed", "99"});
+  const run_result declined = play_hex("nq", dir, {"--seed", "99"});
   EXPECT_EQ(declined.output,
-            resume_question + std::string("\n") + play("q", fresh, {"--seed", "99"}).output);
+            resume_question + std::string("\n") + play_hex("q", fresh, {"--seed", "99"}).output);
 
   // The end of input at the question ends the run and leaves the file alone.
   const std::string stored = read_file(dir.path() / saved_game);
-  EXPECT_EQ(play("", dir).output, std::string(resume_question) + "\n");
+  EXPECT_EQ(play_hex("", dir).output, std::string(resume_question) + "\n");
   EXPECT_EQ(read_file(dir.path() / saved_game), stored);
 }
 
 TEST(HexSavedGame, UndoGoesBackNoFurtherThanTheResumedGame) {
   scoped_temp_dir dir;
   write_file(dir.path() / saved_game, saved_file(some_game, 40));
-  const run_result result = play("yduu", dir);
+  const run_result result = play_hex("yduu", dir);
   expect_exit_0(result);
-  EXPECT_EQ(last_board(result.output), first_board(result.output));
+  EXPECT_EQ(last_hex_board(result.output), first_hex_board(result.output));
   EXPECT_NE(result.output.find("Undone.\n"), std::string::npos);
   EXPECT_TRUE(result.output.ends_with(std::string("Nothing to undo.\n") + key_map));
 }
@@ -157,7 +158,7 @@ TEST(HexSavedGame, ASaveThatCannotBeWrittenIsNotReportedAsSaved) {
   scoped_temp_dir dir;
   // A folder where the file should be: no one, not even root, can write it as a file.
   std::filesystem::create_directory(dir.path() / saved_game);
-  const run_result result = play("vq", dir);
+  const run_result result = play_hex("vq", dir);
   expect_exit_0(result);
   EXPECT_NE(result.output.find("Could not create output file.\n"), std::string::npos);
   EXPECT_TRUE(result.output.ends_with(std::string("The game could not be saved.\n") + key_map));
@@ -187,12 +188,12 @@ TEST(HexSavedGame, FilesThatHoldNoGameAreNotOffered) {
       {"empty", ""},
   };
   scoped_temp_dir fresh;
-  const std::string new_game = play("q", fresh).output;
+  const std::string new_game = play_hex("q", fresh).output;
   const std::size_t message_at = new_game.find(key_map);
   for (const file_case& c : cases) {
     scoped_temp_dir dir;
     write_file(dir.path() / saved_game, c.content);
-    const run_result result = play("q", dir);
+    const run_result result = play_hex("q", dir);
     expect_exit_0(result);
     // The new game, the message with its first board.
     EXPECT_EQ(result.output, new_game.substr(0, message_at) + refused + new_game.substr(message_at))
@@ -209,18 +210,18 @@ const std::vector<std::vector<int>> one_move_from_the_end = {
 TEST(HexSavedGame, GameOverShowsTheScoreAndBlanksTheSavedGame) {
   scoped_temp_dir dir;
   write_file(dir.path() / saved_game, saved_file(one_move_from_the_end, 500));
-  const run_result result = play("ydaq", dir);
+  const run_result result = play_hex("ydaq", dir);
   expect_exit_0(result);
   EXPECT_TRUE(result.output.ends_with("Score=500\n\n\n\nGame over\nFinal score: 500\n"))
       << result.output;
-  EXPECT_NE(last_board(result.output).find("    16        2        32    "), std::string::npos);
+  EXPECT_NE(last_hex_board(result.output).find("    16        2        32    "), std::string::npos);
   EXPECT_EQ(read_file(dir.path() / saved_game), blanked);
 
   // A saved game with no move left ends as soon as it is resumed.
   scoped_temp_dir stuck;
   write_file(stuck.path() / saved_game,
              saved_file({{8, 2, 4}, {2, 4, 8, 2}, {4, 8, 2, 4, 8}, {2, 4, 8, 2}, {8, 2, 4}}, 64));
-  const run_result at_once = play("yq", stuck);
+  const run_result at_once = play_hex("yq", stuck);
   expect_exit_0(at_once);
   EXPECT_EQ(count(at_once.output, "Score="), 1U);
   EXPECT_TRUE(at_once.output.ends_with("Game over\nFinal score: 64\n"));

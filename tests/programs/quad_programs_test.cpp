@@ -30,7 +30,7 @@ using quon::testing::scoped_temp_dir;
 using tile_rules::board;
 
 const std::string banner = "*****   4D Quon   ******\n\n\n";
-const std::string prompt = "Enter w, s, a, d ( x to exit): \n";
+const std::string quad_prompt = "Enter w, s, a, d ( x to exit): \n";
 const std::string saved = "High Score saved\n";
 const char* const log_name = " highscores4d.txt ";
 
@@ -197,7 +197,7 @@ void replay(program p, const std::string& input, const std::string& output,
   ASSERT_EQ(now.score, 0);
   std::size_t next = 0;
   for (;;) {
-    ASSERT_TRUE(out.take(prompt));
+    ASSERT_TRUE(out.take(quad_prompt));
     if (p == program::quon_4d) {
       while (next < input.size() && blank(input[next])) {
         ++next;

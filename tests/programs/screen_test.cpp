@@ -19,6 +19,7 @@
 
 namespace {
 
+using quon::testing::clear_screen;
 using quon::testing::count;
 using quon::testing::pty_options;
 using quon::testing::pty_session;
@@ -27,7 +28,6 @@ using quon::testing::run_result;
 using quon::testing::scoped_temp_dir;
 using quon::testing::write_file;
 
-constexpr const char* clear_screen = "\x1b[H\x1b[2J";
 constexpr const char* screen_end = "\x1b[K\r\n\x1b[J";
 
 using environment = std::vector<std::pair<std::string, std::optional<std::string>>>;

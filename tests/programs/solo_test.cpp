@@ -14,22 +14,22 @@
 
 namespace {
 
+using quon::testing::clear_screen;
 using quon::testing::count;
 using quon::testing::expect_exit_0;
 using quon::testing::program_at_terminal;
 using quon::testing::pty_session;
 using quon::testing::read_file;
+using quon::testing::resume_question;
 using quon::testing::run_options;
 using quon::testing::run_result;
 using quon::testing::scoped_temp_dir;
+using quon::testing::screen_start;
 using quon::testing::write_file;
 
 constexpr const char* keys_line =
     "Keys: w a s d or arrows move, u undo, b bomb, m magic, v save, h record score, ? hint, "
     "x quit\n";
-constexpr const char* resume_question = "Resume the saved game? (y/n) ";
-constexpr const char* clear_screen = "\x1b[H\x1b[2J";
-constexpr const char* screen_start = "\x1b[H";
 // What a terminal shows at the end of the keys line (it writes line ends as \r\n).
 constexpr const char* keys_line_end = "Ctrl-L  redraw\x1b[K\r\n\x1b[J";
 

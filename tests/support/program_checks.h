@@ -17,6 +17,12 @@
 
 namespace quon::testing {
 
+// What quon and quon_hex write alike: the question when a saved game is found, and at a terminal
+// the escapes that clear the whole screen (once, at start) and that redraw over it in place.
+constexpr const char* resume_question = "Resume the saved game? (y/n) ";
+constexpr const char* clear_screen = "\x1b[H\x1b[2J";
+constexpr const char* screen_start = "\x1b[H";
+
 // Runs the program with input piped in, in dir, its standard error captured.
 inline run_result play_in(const std::string& program, const std::string& input,
                           const scoped_temp_dir& dir, std::vector<std::string> arguments) {

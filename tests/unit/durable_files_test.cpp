@@ -525,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(Games, KilledWhileSaving, ::testing::ValuesIn(saving_lo
 // ---------------------------------------------------------------------------------------------
 // The library form of the high-score log.
 
-const char* const log_name = " highscores.txt ";
+const char* const score_log_name = " highscores.txt ";
 
 // The whole of one save as the player sees it: the prompt, the typed name, the answer.
 std::string append_record(const quon::testing::score_record& r) {
@@ -540,14 +540,14 @@ std::string append_record(const quon::testing::score_record& r) {
   return out.text();
 }
 
-const std::string prompt = "Type the name of the player\n";
-const std::string saved = prompt + "High Score saved\n";
+const std::string name_prompt = "Type the name of the player\n";
+const std::string score_saved = name_prompt + "High Score saved\n";
 
 // Four games, and one more process appending without the games' lock, as an older build would:
 // the records stay whole only if each is handed to the file in one piece.
 TEST(DurableLog, GamesAppendingAtOnceLoseAndSplitNoRecord) {
   scoped_temp_dir dir;
-  EXPECT_EQ(quon::testing::append_at_once(log_name, 4, 2000, append_record, saved), "");
+  EXPECT_EQ(quon::testing::append_at_once(score_log_name, 4, 2000, append_record, score_saved), "");
 }
 
 // Cut after three bytes of the record: the cut record leaves nothing that the next one could be
@@ -555,20 +555,20 @@ TEST(DurableLog, GamesAppendingAtOnceLoseAndSplitNoRecord) {
 TEST(DurableLog, ARecordCutShortIsReportedAndLeavesNoTrace) {
   scoped_temp_dir dir;
   const std::string earlier = "Ann 3\nBob 40\n";
-  write_file(log_name, earlier);
-  EXPECT_EQ(quon::testing::append_with_room(log_name, 3, append_record, {"Carla", 16}),
-            prompt + not_written);
-  EXPECT_EQ(read_file(log_name), earlier);
+  write_file(score_log_name, earlier);
+  EXPECT_EQ(quon::testing::append_with_room(score_log_name, 3, append_record, {"Carla", 16}),
+            name_prompt + not_written);
+  EXPECT_EQ(read_file(score_log_name), earlier);
 
-  EXPECT_EQ(append_record({"Dan", 8}), saved);
-  EXPECT_EQ(read_file(log_name), earlier + "Dan 8\n");
+  EXPECT_EQ(append_record({"Dan", 8}), score_saved);
+  EXPECT_EQ(read_file(score_log_name), earlier + "Dan 8\n");
 }
 
 // The caller learns what the player was told: the answer comes from the append itself, so no
 // other process's record can make a lost one look kept.
 TEST(DurableLog, RecordHighScoreAnswersWhetherTheRecordWasWritten) {
   scoped_temp_dir dir;
-  write_file(log_name, "Ann 3\n");
+  write_file(score_log_name, "Ann 3\n");
   const auto answer = [](const quon::testing::score_record& r) {
     std::stringbuf typed(r.name + "\n");
     std::streambuf* const keyboard = std::cin.rdbuf(&typed);
@@ -585,18 +585,18 @@ TEST(DurableLog, RecordHighScoreAnswersWhetherTheRecordWasWritten) {
     std::cin.clear();
     return said + (written ? "written" : "lost");
   };
-  EXPECT_EQ(quon::testing::append_with_room(log_name, 3, answer, {"Carla", 16}),
-            prompt + not_written + "lost");
-  EXPECT_EQ(answer({"Dan", 8}), saved + "written");
-  EXPECT_EQ(read_file(log_name), "Ann 3\nDan 8\n");
+  EXPECT_EQ(quon::testing::append_with_room(score_log_name, 3, answer, {"Carla", 16}),
+            name_prompt + not_written + "lost");
+  EXPECT_EQ(answer({"Dan", 8}), score_saved + "written");
+  EXPECT_EQ(read_file(score_log_name), "Ann 3\nDan 8\n");
 }
 
 TEST(DurableLog, ALogThatCannotGrowAtAllIsReported) {
   scoped_temp_dir dir;
-  write_file(log_name, "Ann 3\n");
-  EXPECT_EQ(quon::testing::append_with_room(log_name, 0, append_record, {"Carla", 16}),
-            prompt + not_written);
-  EXPECT_EQ(read_file(log_name), "Ann 3\n");
+  write_file(score_log_name, "Ann 3\n");
+  EXPECT_EQ(quon::testing::append_with_room(score_log_name, 0, append_record, {"Carla", 16}),
+            name_prompt + not_written);
+  EXPECT_EQ(read_file(score_log_name), "Ann 3\n");
 }
 
 }  // namespace

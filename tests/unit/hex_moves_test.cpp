@@ -13,20 +13,20 @@ namespace {
 using quon::testing::filled_hex;
 using quon::testing::hex;
 
-using scored_move = void (*)(int*, int*, int*, int*, int*, int&);
-using plain_move = void (*)(int*, int*, int*, int*, int*);
+using scored_hex_move = void (*)(int*, int*, int*, int*, int*, int&);
+using plain_hex_move = void (*)(int*, int*, int*, int*, int*);
 
-struct direction {
-  scored_move scored;
-  plain_move plain;
+struct hex_move {
+  scored_hex_move scored;
+  plain_hex_move plain;
 };
 
-const direction a{tile_rules::hcol_a, tile_rules::hcol_a};
-const direction d{tile_rules::hcol_d, tile_rules::hcol_d};
-const direction w{tile_rules::hcol_w, tile_rules::hcol_w};
-const direction x{tile_rules::hcol_x, tile_rules::hcol_x};
-const direction e{tile_rules::hcol_e, tile_rules::hcol_e};
-const direction z{tile_rules::hcol_z, tile_rules::hcol_z};
+const hex_move move_a{tile_rules::hcol_a, tile_rules::hcol_a};
+const hex_move move_d{tile_rules::hcol_d, tile_rules::hcol_d};
+const hex_move move_w{tile_rules::hcol_w, tile_rules::hcol_w};
+const hex_move move_x{tile_rules::hcol_x, tile_rules::hcol_x};
+const hex_move move_e{tile_rules::hcol_e, tile_rules::hcol_e};
+const hex_move move_z{tile_rules::hcol_z, tile_rules::hcol_z};
 
 struct tile {
   int row;
@@ -46,9 +46,9 @@ hex tiles(std::initializer_list<tile> placed) {
 // No two touching cells are equal, so no move can change it.
 const hex locked = {{8, 2, 4}, {2, 4, 8, 2}, {4, 8, 2, 4, 8}, {2, 4, 8, 2}, {8, 2, 4}};
 
-struct move_case {
+struct hex_move_case {
   std::string name;
-  direction move;
+  hex_move move;
   hex before;
   hex after;
   int gained;
@@ -67,44 +67,46 @@ const hex falling_bottoms = tiles({{3, 4, 2}, {4, 3, 4}, {5, 2, 8}, {5, 1, 16}, 
 const hex rising_tops = tiles({{1, 0, 2}, {1, 1, 4}, {1, 2, 8}, {2, 3, 16}, {3, 4, 32}});
 const hex rising_bottoms = tiles({{3, 0, 2}, {4, 0, 4}, {5, 0, 8}, {5, 1, 16}, {5, 2, 32}});
 
-const move_case move_cases[] = {
-    {"a_merges_the_first_pair_and_slides_the_third", a, tiles({{1, 0, 2}, {1, 1, 2}, {1, 2, 2}}),
-     tiles({{1, 0, 4}, {1, 1, 2}}), 4},
-    {"a_keeps_two_new_tiles_apart", a, tiles({{3, 0, 2}, {3, 1, 2}, {3, 2, 2}, {3, 3, 2}}),
+const hex_move_case hex_move_cases[] = {
+    {"a_merges_the_first_pair_and_slides_the_third", move_a,
+     tiles({{1, 0, 2}, {1, 1, 2}, {1, 2, 2}}), tiles({{1, 0, 4}, {1, 1, 2}}), 4},
+    {"a_keeps_two_new_tiles_apart", move_a, tiles({{3, 0, 2}, {3, 1, 2}, {3, 2, 2}, {3, 3, 2}}),
      tiles({{3, 0, 4}, {3, 1, 4}}), 8},
-    {"a_keeps_a_new_tile_from_an_equal_follower", a, tiles({{3, 0, 4}, {3, 1, 4}, {3, 2, 8}}),
+    {"a_keeps_a_new_tile_from_an_equal_follower", move_a, tiles({{3, 0, 4}, {3, 1, 4}, {3, 2, 8}}),
      tiles({{3, 0, 8}, {3, 1, 8}}), 8},
-    {"a_merges_across_a_gap", a, tiles({{2, 0, 2}, {2, 2, 2}, {2, 3, 2}}),
+    {"a_merges_across_a_gap", move_a, tiles({{2, 0, 2}, {2, 2, 2}, {2, 3, 2}}),
      tiles({{2, 0, 4}, {2, 1, 2}}), 4},
-    {"d_merges_two_pairs_from_the_right", d, tiles({{2, 0, 4}, {2, 1, 4}, {2, 2, 8}, {2, 3, 8}}),
-     tiles({{2, 2, 8}, {2, 3, 16}}), 24},
-    {"a_leaves_unequal_neighbours", a,
+    {"d_merges_two_pairs_from_the_right", move_d,
+     tiles({{2, 0, 4}, {2, 1, 4}, {2, 2, 8}, {2, 3, 8}}), tiles({{2, 2, 8}, {2, 3, 16}}), 24},
+    {"a_leaves_unequal_neighbours", move_a,
      tiles({{1, 0, 2}, {1, 1, 4}, {1, 2, 2}, {5, 0, 4}, {5, 1, 2}, {5, 2, 4}}),
      tiles({{1, 0, 2}, {1, 1, 4}, {1, 2, 2}, {5, 0, 4}, {5, 1, 2}, {5, 2, 4}}), 0},
-    {"a_wraps_a_merge_past_the_largest_int", a, tiles({{1, 1, 1 << 30}, {1, 2, 1 << 30}}),
+    {"a_wraps_a_merge_past_the_largest_int", move_a, tiles({{1, 1, 1 << 30}, {1, 2, 1 << 30}}),
      tiles({{1, 0, INT_MIN}}), INT_MIN},
-    {"w_on_the_longest_line", w, falling_line, tiles({{1, 0, 4}, {2, 1, 4}, {3, 2, 8}}), 12},
-    {"x_on_the_longest_line", x, falling_line, tiles({{5, 2, 8}, {4, 2, 4}, {3, 2, 4}}), 12},
-    {"e_moves_a_lone_tile_up_its_line", e, tiles({{5, 1, 2}}), tiles({{2, 3, 2}}), 0},
-    {"z_moves_a_lone_tile_down_its_line", z, tiles({{2, 3, 2}}), tiles({{5, 1, 2}}), 0},
-    {"e_keeps_tiles_of_different_lines_apart", e, tiles({{3, 3, 2}, {3, 4, 4}}),
+    {"w_on_the_longest_line", move_w, falling_line, tiles({{1, 0, 4}, {2, 1, 4}, {3, 2, 8}}), 12},
+    {"x_on_the_longest_line", move_x, falling_line, tiles({{5, 2, 8}, {4, 2, 4}, {3, 2, 4}}), 12},
+    {"e_moves_a_lone_tile_up_its_line", move_e, tiles({{5, 1, 2}}), tiles({{2, 3, 2}}), 0},
+    {"z_moves_a_lone_tile_down_its_line", move_z, tiles({{2, 3, 2}}), tiles({{5, 1, 2}}), 0},
+    {"e_keeps_tiles_of_different_lines_apart", move_e, tiles({{3, 3, 2}, {3, 4, 4}}),
      tiles({{2, 3, 2}, {3, 4, 4}}), 0},
-    {"z_keeps_tiles_of_different_lines_apart", z, tiles({{3, 3, 2}, {3, 4, 4}}),
+    {"z_keeps_tiles_of_different_lines_apart", move_z, tiles({{3, 3, 2}, {3, 4, 4}}),
      tiles({{5, 1, 2}, {5, 2, 4}}), 0},
-    {"e_on_a_line_of_eights", e, rising_eights, tiles({{1, 2, 16}, {2, 2, 16}, {3, 2, 8}}), 32},
-    {"z_on_a_line_of_eights", z, rising_eights, tiles({{5, 0, 16}, {4, 1, 16}, {3, 2, 8}}), 32},
-    {"a_moves_every_row", a, right_ends, left_ends, 0},
-    {"d_moves_every_row", d, left_ends, right_ends, 0},
-    {"w_moves_every_line", w, falling_bottoms, falling_tops, 0},
-    {"x_moves_every_line", x, falling_tops, falling_bottoms, 0},
-    {"e_moves_every_line", e, rising_bottoms, rising_tops, 0},
-    {"z_moves_every_line", z, rising_tops, rising_bottoms, 0},
-    {"a_leaves_a_locked_board", a, locked, locked, 0},
-    {"d_leaves_a_locked_board", d, locked, locked, 0},
-    {"w_leaves_a_locked_board", w, locked, locked, 0},
-    {"x_leaves_a_locked_board", x, locked, locked, 0},
-    {"e_leaves_a_locked_board", e, locked, locked, 0},
-    {"z_leaves_a_locked_board", z, locked, locked, 0},
+    {"e_on_a_line_of_eights", move_e, rising_eights, tiles({{1, 2, 16}, {2, 2, 16}, {3, 2, 8}}),
+     32},
+    {"z_on_a_line_of_eights", move_z, rising_eights, tiles({{5, 0, 16}, {4, 1, 16}, {3, 2, 8}}),
+     32},
+    {"a_moves_every_row", move_a, right_ends, left_ends, 0},
+    {"d_moves_every_row", move_d, left_ends, right_ends, 0},
+    {"w_moves_every_line", move_w, falling_bottoms, falling_tops, 0},
+    {"x_moves_every_line", move_x, falling_tops, falling_bottoms, 0},
+    {"e_moves_every_line", move_e, rising_bottoms, rising_tops, 0},
+    {"z_moves_every_line", move_z, rising_tops, rising_bottoms, 0},
+    {"a_leaves_a_locked_board", move_a, locked, locked, 0},
+    {"d_leaves_a_locked_board", move_d, locked, locked, 0},
+    {"w_leaves_a_locked_board", move_w, locked, locked, 0},
+    {"x_leaves_a_locked_board", move_x, locked, locked, 0},
+    {"e_leaves_a_locked_board", move_e, locked, locked, 0},
+    {"z_leaves_a_locked_board", move_z, locked, locked, 0},
 };
 
 // Names each instantiated case after its row of the table.
@@ -113,11 +115,11 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-class HexMove : public ::testing::TestWithParam<move_case> {};
+class HexMove : public ::testing::TestWithParam<hex_move_case> {};
 
 // The score is added to, wrapping modulo 2^32; the form without a score moves the same way.
 TEST_P(HexMove, MovesMergesAndScores) {
-  const move_case& c = GetParam();
+  const hex_move_case& c = GetParam();
   hex b = c.before;
   const int start = 100;
   int score = start;
@@ -131,12 +133,13 @@ TEST_P(HexMove, MovesMergesAndScores) {
   EXPECT_EQ(plain, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HexMove, ::testing::ValuesIn(move_cases), case_name<move_case>);
+INSTANTIATE_TEST_SUITE_P(Cases, HexMove, ::testing::ValuesIn(hex_move_cases),
+                         case_name<hex_move_case>);
 
 // ---------------------------------------------------------------------------------------------
 // game_overh
 
-struct game_over_case {
+struct hex_game_over_case {
   std::string name;
   hex board;
   bool over;
@@ -155,10 +158,10 @@ const hex upper_rows_only = {{8, 2, 4}, {2, 4, 8, 2}, {4, 8, 2, 4, 8}, {0, 0, 0,
 TEST(HexUpperRowsBoard, OnlyTheDownwardMovesChangeIt) {
   const struct {
     const char* name;
-    direction move;
+    hex_move move;
     bool changes;
-  } moves[] = {{"a", a, false}, {"d", d, false}, {"w", w, false},
-               {"e", e, false}, {"z", z, true},  {"x", x, true}};
+  } moves[] = {{"a", move_a, false}, {"d", move_d, false}, {"w", move_w, false},
+               {"e", move_e, false}, {"z", move_z, true},  {"x", move_x, true}};
   for (const auto& m : moves) {
     hex b = upper_rows_only;
     m.move.plain(b.r1, b.r2, b.r3, b.r4, b.r5);
@@ -166,7 +169,7 @@ TEST(HexUpperRowsBoard, OnlyTheDownwardMovesChangeIt) {
   }
 }
 
-const game_over_case game_over_cases[] = {
+const hex_game_over_case hex_game_over_cases[] = {
     {"locked_board", locked, true},
     {"empty_board", filled_hex(0), true},
     {"two_equal_tiles_in_row_1", tiles({{1, 0, 2}, {1, 1, 2}}), false},
@@ -178,10 +181,10 @@ const game_over_case game_over_cases[] = {
     {"only_z_and_x_change_it", upper_rows_only, false},
 };
 
-class GameOverH : public ::testing::TestWithParam<game_over_case> {};
+class GameOverH : public ::testing::TestWithParam<hex_game_over_case> {};
 
 TEST_P(GameOverH, TriesEveryMoveOnACopyAndLeavesTheCallersState) {
-  const game_over_case& c = GetParam();
+  const hex_game_over_case& c = GetParam();
   hex b = c.board;
   hex copy = filled_hex(0);
   tile_rules::copy_row(b.r1, b.r2, b.r3, b.r4, b.r5, copy.r1, copy.r2, copy.r3, copy.r4, copy.r5);
@@ -198,7 +201,7 @@ TEST_P(GameOverH, TriesEveryMoveOnACopyAndLeavesTheCallersState) {
   EXPECT_EQ(score, 36);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, GameOverH, ::testing::ValuesIn(game_over_cases),
-                         case_name<game_over_case>);
+INSTANTIATE_TEST_SUITE_P(Boards, GameOverH, ::testing::ValuesIn(hex_game_over_cases),
+                         case_name<hex_game_over_case>);
 
 }  // namespace

@@ -22,7 +22,7 @@ using quon::testing::write_file;
 
 const std::filesystem::path file_name = "SAVED GAMEH.txt";
 
-const std::string blanked =
+const std::string blanked_hex_file =
     "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
     "0";
 
@@ -79,7 +79,7 @@ TEST(HexSavedGame, BlankingWritesTwentyZerosWhateverItIsGiven) {
   game g{filled_hex(32), 900, ""};
   g.blank();
   EXPECT_EQ(g.output, "");
-  EXPECT_EQ(read_file(file_name), blanked);
+  EXPECT_EQ(read_file(file_name), blanked_hex_file);
   EXPECT_EQ(g.b, filled_hex(32));
   EXPECT_EQ(g.score, 900);
 
@@ -120,7 +120,7 @@ std::string numbers_joined(const std::string& separator) {
   return text;
 }
 
-struct read_case {
+struct hex_read_case {
   std::string name;
   std::string content;
   // The numbers that reading takes, in the order of the file; every cell after them, and the
@@ -128,7 +128,7 @@ struct read_case {
   std::vector<int> taken;
 };
 
-std::vector<int> one_to(int last) {
+std::vector<int> numbers_up_to(int last) {
   std::vector<int> values;
   for (int k = 1; k <= last; ++k) {
     values.push_back(k);
@@ -136,30 +136,31 @@ std::vector<int> one_to(int last) {
   return values;
 }
 
-const read_case read_cases[] = {
-    {"saved_layout", "1 2 3\n4 5 6\n7 8 9 10\n11 12 13 14\n15 16 17 18 19\n20\n", one_to(20)},
-    {"all_on_one_line", numbers_joined(" "), one_to(20)},
-    {"one_number_a_line", numbers_joined("\n"), one_to(20)},
-    {"any_white_space", "\t" + numbers_joined(" \r\n\t\v\f  ") + "\n\n", one_to(20)},
-    {"cut_after_the_row_2_line", "1 2 3\n4 5 6\n7 8 9 10\n", one_to(10)},
+const hex_read_case hex_read_cases[] = {
+    {"saved_layout", "1 2 3\n4 5 6\n7 8 9 10\n11 12 13 14\n15 16 17 18 19\n20\n",
+     numbers_up_to(20)},
+    {"all_on_one_line", numbers_joined(" "), numbers_up_to(20)},
+    {"one_number_a_line", numbers_joined("\n"), numbers_up_to(20)},
+    {"any_white_space", "\t" + numbers_joined(" \r\n\t\v\f  ") + "\n\n", numbers_up_to(20)},
+    {"cut_after_the_row_2_line", "1 2 3\n4 5 6\n7 8 9 10\n", numbers_up_to(10)},
     {"empty_file", "", {}},
     {"signs_leading_zeros_and_the_int_limits",
      "+1 -2 0003 -0 2147483647 -2147483648 000000000000000000000042 -0000000000000000000009 "
      "9 10 11 12 13 14 15 16 17 18 19 20",
      {1, -2, 3, 0, INT_MAX, INT_MIN, 42, -9, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-    {"number_above_int_stops_reading", "1 2 3 2147483648 5 6\n", one_to(3)},
-    {"number_below_int_stops_reading", "1 2 -2147483649 4\n", one_to(2)},
-    {"very_long_number_stops_reading", "1 99999999999999999999999999 3\n", one_to(1)},
-    {"lone_sign_stops_reading", "1 2 - 3 4\n", one_to(2)},
-    {"sign_then_space_stops_reading", "1 + 2\n", one_to(1)},
-    {"letter_stops_reading", "1 2 x 4\n", one_to(2)},
-    {"letter_after_digits_stops_the_next_read", "1 2 3x 4\n", one_to(3)},
+    {"number_above_int_stops_reading", "1 2 3 2147483648 5 6\n", numbers_up_to(3)},
+    {"number_below_int_stops_reading", "1 2 -2147483649 4\n", numbers_up_to(2)},
+    {"very_long_number_stops_reading", "1 99999999999999999999999999 3\n", numbers_up_to(1)},
+    {"lone_sign_stops_reading", "1 2 - 3 4\n", numbers_up_to(2)},
+    {"sign_then_space_stops_reading", "1 + 2\n", numbers_up_to(1)},
+    {"letter_stops_reading", "1 2 x 4\n", numbers_up_to(2)},
+    {"letter_after_digits_stops_the_next_read", "1 2 3x 4\n", numbers_up_to(3)},
 };
 
-class HexOpen : public ::testing::TestWithParam<read_case> {};
+class HexOpen : public ::testing::TestWithParam<hex_read_case> {};
 
 TEST_P(HexOpen, ReadsNumbersAsFarAsTheyGo) {
-  const read_case& c = GetParam();
+  const hex_read_case& c = GetParam();
   scoped_temp_dir dir;
   write_file(file_name, c.content);
 
@@ -180,8 +181,10 @@ TEST_P(HexOpen, ReadsNumbersAsFarAsTheyGo) {
   EXPECT_EQ(g.score, expected.score);
 }
 
-std::string case_name(const ::testing::TestParamInfo<read_case>& info) { return info.param.name; }
+std::string hex_read_case_name(const ::testing::TestParamInfo<hex_read_case>& info) {
+  return info.param.name;
+}
 
-INSTANTIATE_TEST_SUITE_P(Files, HexOpen, ::testing::ValuesIn(read_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(Files, HexOpen, ::testing::ValuesIn(hex_read_cases), hex_read_case_name);
 
 }  // namespace

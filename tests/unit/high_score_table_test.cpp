@@ -15,7 +15,7 @@ namespace {
 using quon::testing::scoped_temp_dir;
 using quon::testing::write_file;
 
-const char* const log_name = " highscores.txt ";
+const char* const table_log_name = " highscores.txt ";
 
 struct printed {
   int status;
@@ -26,14 +26,14 @@ struct printed {
 printed print(std::size_t count) {
   std::ostringstream out;
   std::ostringstream errors;
-  const int status = quon::print_high_scores(out, errors, log_name, count);
+  const int status = quon::print_high_scores(out, errors, table_log_name, count);
   return {status, out.str(), errors.str()};
 }
 
 TEST(HighScoreTable, HostileLinesAreSkippedAndCountedNeverRanked) {
   scoped_temp_dir dir;
   const std::string hostile_name(10000, 'z');
-  write_file(log_name,
+  write_file(table_log_name,
              "Ann 120\n"
              "Bob Smith 4000\n"  // a name with a blank in it
              " 36\n"             // an empty name
@@ -70,7 +70,7 @@ TEST(HighScoreTable, HostileLinesAreSkippedAndCountedNeverRanked) {
             "   2  Jo\xc3\xa9               4000\n"
             "Skipped 6 lines of the log that are not a name and a score.\n");
 
-  const quon::high_score_table ranked = quon::read_high_scores(log_name, 0, 200);
+  const quon::high_score_table ranked = quon::read_high_scores(table_log_name, 0, 200);
   EXPECT_EQ(ranked.records, 8);
   EXPECT_EQ(ranked.best_score, 4000);
   EXPECT_EQ(ranked.higher, 4);
@@ -80,9 +80,9 @@ TEST(HighScoreTable, HostileLinesAreSkippedAndCountedNeverRanked) {
 TEST(HighScoreTable, AMissingLogHasNoScoresYetAndAnUnreadableOneIsAnError) {
   scoped_temp_dir dir;
   EXPECT_EQ(print(10).out, "No scores yet.\n");
-  EXPECT_FALSE(quon::read_high_scores(log_name, 10).best_score.has_value());
+  EXPECT_FALSE(quon::read_high_scores(table_log_name, 10).best_score.has_value());
 
-  write_file(log_name, "");
+  write_file(table_log_name, "");
   EXPECT_EQ(print(10).out, "No scores yet.\n");
 
   ASSERT_EQ(mkdir("folder", 0700), 0);

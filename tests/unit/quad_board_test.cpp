@@ -17,7 +17,7 @@ using quon::testing::captured_output;
 
 using move_fn = void (*)(int (*)[4], int&);
 
-struct move_case {
+struct quad_move_case {
   const char* what;
   move_fn move;
   board before;
@@ -52,7 +52,7 @@ const move_fn all_moves[] = {tile_rules::left_move, tile_rules::right_move, tile
 
 // One case a line pair reads better than one field a line.
 // clang-format off
-const move_case move_cases[] = {
+const quad_move_case quad_move_cases[] = {
     {"left merges each half of the row on its own", tile_rules::left_move,
      {{2, 2, 2, 2}}, {{4, 0, 4, 0}}, 0, 8},
     {"left: 2s facing across the border only slide", tile_rules::left_move,
@@ -93,7 +93,7 @@ const move_case move_cases[] = {
 // clang-format on
 
 TEST(QuadMoves, EveryCaseOfTheTable) {
-  for (const move_case& c : move_cases) {
+  for (const quad_move_case& c : quad_move_cases) {
     board b;
     copy(c.before, b);
     int score = c.score_before;

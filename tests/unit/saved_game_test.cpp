@@ -21,7 +21,7 @@ using quon::testing::write_file;
 using tile_rules::board;
 
 const char* const saved_game = "SAVED_GAME.txt";
-const char* const blanked = "0000\n0000\n0000\n0000\n0";
+const char* const blanked_square_file = "0000\n0000\n0000\n0000\n0";
 
 class SavedGame : public ::testing::Test {
  protected:
@@ -80,13 +80,13 @@ TEST_F(SavedGame, SaveThenOpenGivesBackEveryValue) {
 
 TEST_F(SavedGame, BlankingWritesTheSameFileWhateverItIsGiven) {
   tile_rules::delete_savedgame(b, score);
-  EXPECT_EQ(read_file(saved_game), blanked);
+  EXPECT_EQ(read_file(saved_game), blanked_square_file);
 
   board other = {{5, 5, 5, 5}};
   int other_score = -7;
   tile_rules::save(other, other_score);
   tile_rules::delete_savedgame(other, other_score);
-  EXPECT_EQ(read_file(saved_game), blanked);
+  EXPECT_EQ(read_file(saved_game), blanked_square_file);
 }
 
 TEST_F(SavedGame, BlankedFileSetsOnlyTheFirstFiveCells) {

@@ -85,7 +85,7 @@ std::string draw(const board_shape& shape, const std::vector<int>& cells, screen
                                     style);
 }
 
-int columns_of(const std::string& line) {
+int display_columns(const std::string& line) {
   int columns = 0;
   for (const char c : line) {
     columns += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
@@ -103,7 +103,7 @@ struct read_board {
 read_board read_back(const std::string& screen, charset chars) {
   const std::string bar = chars == charset::utf8 ? "│" : "|";
   const std::string dot = chars == charset::utf8 ? "·" : ".";
-  read_board board;
+  read_board shown;
   for (const std::string& line : quon::console::visible_lines(screen)) {
     const std::size_t first = line.find(bar);
     if (first == std::string::npos || line.find_first_not_of(' ') != first) {
@@ -121,11 +121,11 @@ read_board read_back(const std::string& screen, charset chars) {
     // Only the lines with something in a cell: a tall cell's blank lines carry no value.
     if (std::ranges::any_of(cells, [](const std::string& c) { return !c.empty(); }) ||
         line.find(dot) != std::string::npos) {
-      board.rows.push_back(cells);
-      board.first_bar.push_back(columns_of(line.substr(0, first)));
+      shown.rows.push_back(cells);
+      shown.first_bar.push_back(display_columns(line.substr(0, first)));
     }
   }
-  return board;
+  return shown;
 }
 
 std::vector<std::vector<std::string>> expected_rows(const board_shape& shape,
@@ -153,17 +153,17 @@ TEST(Screen, BoardsReadBackCellByCellInEveryStyle) {
       for (const auto& [shape, cells] :
            {std::pair{square, square_cells}, std::pair{hexagon, hex_cells}}) {
         const std::string screen = draw(shape, cells, {{80, 24}, chars, colour});
-        const read_board board = read_back(screen, chars);
-        EXPECT_EQ(board.rows, expected_rows(shape, cells));
+        const read_board shown = read_back(screen, chars);
+        EXPECT_EQ(shown.rows, expected_rows(shape, cells));
         // A hexagon's rows stand half a cell apart, so that its six directions show.
         const int pitch = quon::console::cell_width(cells) + 1;
-        for (std::size_t r = 0; r < board.first_bar.size(); ++r) {
-          EXPECT_EQ(board.first_bar[r], shape.row_shifts[r] * pitch / 2) << "row " << r;
+        for (std::size_t r = 0; r < shown.first_bar.size(); ++r) {
+          EXPECT_EQ(shown.first_bar[r], shape.row_shifts[r] * pitch / 2) << "row " << r;
         }
         const std::vector<std::string> lines = quon::console::visible_lines(screen);
         EXPECT_LE(lines.size(), 23U);  // a row stays free for a prompt
         for (const std::string& line : lines) {
-          EXPECT_LE(columns_of(line), 80) << line;
+          EXPECT_LE(display_columns(line), 80) << line;
         }
         EXPECT_EQ(screen.find("\x1b[0m") != std::string::npos, colour != colour_mode::none);
         EXPECT_EQ(screen.find("38;5;") != std::string::npos, colour == colour_mode::palette256);
@@ -183,7 +183,7 @@ TEST(Screen, ASmallerWindowGetsTheCompactBoardOrOneLineSayingWhatItNeeds) {
   EXPECT_LE(quon::console::visible_lines(compact).size(), 17U);
   EXPECT_EQ(read_back(compact, charset::ascii).rows, expected_rows(square, square_cells));
   for (const std::string& line : quon::console::visible_lines(compact)) {
-    EXPECT_LE(columns_of(line), 50) << line;
+    EXPECT_LE(display_columns(line), 50) << line;
   }
 
   for (const quon::console::screen_size tiny :

@@ -11,7 +11,7 @@ namespace {
 
 using line = std::array<int, 4>;
 
-struct direction {
+struct line_direction {
   std::string name;
   void (*slide)(int[4][4]);
   void (*merge)(int[4][4], int&);
@@ -19,7 +19,7 @@ struct direction {
   int& (*cell)(int (&b)[4][4], int index, int pos);
 };
 
-const direction directions[] = {
+const line_direction line_directions[] = {
     {"left", tile_rules::collapse_l, tile_rules::merge_l,
      [](int (&b)[4][4], int index, int pos) -> int& { return b[index][pos]; }},
     {"right", tile_rules::collapse_r, tile_rules::merge_r,
@@ -37,7 +37,7 @@ struct line_case {
 };
 
 // A whole move: slide, then merge.
-const line_case move_cases[] = {
+const line_case line_cases[] = {
     {{2, 2, 2, 2}, {4, 4, 0, 0}, 8},
     {{2, 2, 4, 0}, {4, 4, 0, 0}, 4},  // the new 4 does not merge with the old one
     {{4, 0, 4, 4}, {8, 4, 0, 0}, 8},  // the front pair merges, the third 4 stays
@@ -55,13 +55,13 @@ const line_case move_cases[] = {
 };
 
 // Puts the line on line `index` of an otherwise empty board, in the direction's orientation.
-void place(const direction& d, int (&b)[4][4], int index, const line& values) {
+void place(const line_direction& d, int (&b)[4][4], int index, const line& values) {
   for (int pos = 0; pos < 4; ++pos) {
     d.cell(b, index, pos) = values[static_cast<std::size_t>(pos)];
   }
 }
 
-line read(const direction& d, int (&b)[4][4], int index) {
+line read(const line_direction& d, int (&b)[4][4], int index) {
   line values{};
   for (int pos = 0; pos < 4; ++pos) {
     values[static_cast<std::size_t>(pos)] = d.cell(b, index, pos);
@@ -82,8 +82,8 @@ line packed(const line& values) {
 }
 
 TEST(SquareMove, EveryCaseInEveryDirectionOnEveryLine) {
-  for (const direction& d : directions) {
-    for (const line_case& c : move_cases) {
+  for (const line_direction& d : line_directions) {
+    for (const line_case& c : line_cases) {
       for (int index = 0; index < 4; ++index) {
         int b[4][4] = {};
         place(d, b, index, c.before);
@@ -160,7 +160,7 @@ TEST(SquareMove, MergeWithoutSlide) {
       {{0, 2, 2, 0}, {0, 4, 0, 0}, 4},
       {{2, 2, 2, 2}, {4, 4, 0, 0}, 8},
   };
-  for (const direction& d : directions) {
+  for (const line_direction& d : line_directions) {
     for (const line_case& c : cases) {
       int b[4][4] = {};
       place(d, b, 2, c.before);
