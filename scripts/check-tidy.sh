@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs clang-tidy 22 with .clang-tidy over the C++ sources, each file once, with the compile
-# command of a build that compiles it: the default build's, or for what only the fuzz build
-# compiles (the fuzz targets) the fuzz build's. A source no build compiles is read with the
-# default build's flags for its neighbours. Every header of ours that a source includes is
-# checked with it, in any folder at any depth. Prints every finding once, then a count per check,
-# and exits non-zero when there is any. Needs only configured builds (configured here when not
-# yet), not built ones, so it can run beside a build.
+# Runs clang-tidy (22 for the checks, 14 for the static analyser) with .clang-tidy over the C++
+# sources, each file once, with the compile command of a build that compiles it: the default
+# build's, or for what only the fuzz build compiles (the fuzz targets) the fuzz build's. A source no
+# build compiles is read with the default build's flags for its neighbours. Every header of ours
+# that a source includes is checked with it, in any folder at any depth. Prints every finding once,
+# then a count per check, and exits non-zero when there is any. Needs only configured builds
+# (configured here when not yet), not built ones, so it can run beside a build.
 #
 #   scripts/check-tidy.sh [FILE...]
 #     FILE...: only these; by default every tracked .cpp file
@@ -41,23 +41,34 @@ done
 folders=$(git ls-files '*.h' | sed -n 's|/.*||p' | sort -u | paste -sd '|')
 header_filter="^$PWD/($folders)/"
 
+# Two versions of clang-tidy share the work, each where it is quick. clang-tidy 22 runs the checks:
+# it no longer walks the declarations of the system headers, which takes two thirds off their time.
+# Its static analyser, though, takes five to ten times as long as 14's on our code (a whole test
+# file: 33 s in place of 3 s for the null-dereference checker alone), so the analyser's checks
+# (clang-analyzer-*) run under clang-tidy 14.
+#
 # Google Benchmark's macros count with __COUNTER__, which clang 22 calls an extension under
 # -Wpedantic; the compilers that build us (g++ 12, clang 14) take it as it is.
 #
 # In the test files the static analyser does not step into the standard library's own bodies:
 # there, following std::vector and std::string through every assertion spent the analyser's whole
-# budget on each test body (two seconds and more apiece, over half of this script's time) inside
-# the library, not in the test. Our library, programs, benchmarks and fuzz targets get the full
-# analysis.
+# budget on each test body (two seconds and more apiece) inside the library, not in the test. Our
+# library, programs, benchmarks and fuzz targets get the full analysis.
 tidy_one() {
   local build=$1 file=$2
-  local analyser=()
+  local analyser=() flags=()
   case $file in
     tests/*) analyser=(--extra-arg=-Xclang --extra-arg=-analyzer-config --extra-arg=-Xclang
       --extra-arg=c++-stdlib-inlining=false) ;;
   esac
-  clang-tidy-22 -p "$build" --quiet --header-filter="$header_filter" \
-    --extra-arg=-Wno-c2y-extensions "${analyser[@]}" "$file" 2>/dev/null || true
+  # The outside project's code keeps that project's own flags, which allow a shadowed name.
+  case $file in
+    tests/consumer/subproject/*) flags=(--extra-arg=-Wno-shadow) ;;
+  esac
+  clang-tidy-22 -p "$build" --quiet --header-filter="$header_filter" --checks=-clang-analyzer-* \
+    --extra-arg=-Wno-c2y-extensions "${flags[@]}" "$file" 2>/dev/null || true
+  clang-tidy-14 -p "$build" --quiet --header-filter="$header_filter" --checks=-*,clang-analyzer-* \
+    "${flags[@]}" "${analyser[@]}" "$file" 2>/dev/null || true
 }
 export -f tidy_one
 export header_filter

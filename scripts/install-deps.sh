@@ -12,7 +12,8 @@ compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >
   needed+=(libclang-rt-14-dev)
 command -v pkg-config >/dev/null || needed+=(pkg-config)
 command -v clang-format-14 >/dev/null || needed+=(clang-format-14)
-command -v clang-tidy-22 >/dev/null || needed+=(clang-tidy-22)  # skips the system headers: three times faster
+command -v clang-tidy-14 >/dev/null || needed+=(clang-tidy-14)  # its static analyser
+command -v clang-tidy-22 >/dev/null || needed+=(clang-tidy-22)  # its checks
 command -v groff >/dev/null || needed+=(groff-base)           # the manual pages' check
 command -v dpkg-shlibdeps >/dev/null || needed+=(dpkg-dev)    # the Debian package's dependencies
 command -v file >/dev/null || needed+=(file)                  # CPack finds the programs with it

@@ -6,7 +6,7 @@ int sum_below(int limit) {
   int total = 0;
   for (int next = 0; next < limit; ++next) {
     {
-      const int limit = next;  // NOLINT(clang-diagnostic-shadow): the shadow Quon's flags refuse
+      const int limit = next;  // the shadow Quon's flags would refuse
       total += limit;
     }
   }
