@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (22 for the checks, 14 for the static analyser) with .clang-tidy over the C++
 # sources, each file once, with the compile command of a build that compiles it: the default
-# build's, or for what only the fuzz build compiles (the fuzz targets) the fuzz build's. A source no
-# build compiles is read with the default build's flags for its neighbours. Every header of ours
+# build's as the tidy preset configures it (each test file on its own, not in batches), or for what
+# only the fuzz build compiles (the fuzz targets) the fuzz build's. A source no build compiles is
+# read with the default build's flags for its neighbours. Every header of ours
 # that a source includes is checked with it, in any folder at any depth. Prints every finding once,
 # then a count per check, and exits non-zero when there is any. Needs only configured builds
 # (configured here when not yet), not built ones, so it can run beside a build.
@@ -12,10 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for preset in default fuzz; do
-  dir=build
-  [ "$preset" = default ] || dir=build-$preset
-  [ -f "$dir/compile_commands.json" ] || cmake --preset "$preset" >/dev/null
+for preset in tidy fuzz; do
+  [ -f "build-$preset/compile_commands.json" ] || cmake --preset "$preset" >/dev/null
 done
 
 if [ $# -gt 0 ]; then
@@ -30,7 +29,7 @@ compiled_by() {
 default_files=()
 fuzz_files=()
 for file in "${files[@]}"; do
-  if ! compiled_by build "$file" && compiled_by build-fuzz "$file"; then
+  if ! compiled_by build-tidy "$file" && compiled_by build-fuzz "$file"; then
     fuzz_files+=("$file")
   else
     default_files+=("$file")
@@ -78,7 +77,7 @@ queue=$(mktemp)
 trap 'rm -f "$log" "$queue"' EXIT
 # One queue for all cores, each line a build folder and a file. The test files, which take longest,
 # go first, so that no core is left with a long one at the end.
-for file in "${default_files[@]+"${default_files[@]}"}"; do echo "build $file"; done >"$queue"
+for file in "${default_files[@]+"${default_files[@]}"}"; do echo "build-tidy $file"; done >"$queue"
 for file in "${fuzz_files[@]+"${fuzz_files[@]}"}"; do echo "build-fuzz $file"; done >>"$queue"
 { grep ' tests/' "$queue" || true; grep -v ' tests/' "$queue" || true; } |
   xargs -P "$(nproc)" -L 1 bash -c 'tidy_one "$@"' - >"$log"

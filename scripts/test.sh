@@ -2,9 +2,9 @@
 # Builds and runs every test: the format check; the play build of the README's first command; the
 # default build (g++, Release) and its suite; the same build with clang++ and its suite; the suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer; each fuzz target briefly over its corpus;
-# and clang-tidy over every source once, which needs only the configured builds and so runs beside
-# them. Installs the build tools first on a machine that lacks them. Each stage's time is printed
-# as it ends.
+# and, beside them, clang-tidy over every source once and the page's build and browser tests.
+# Installs the build tools first on a machine that lacks them. Each stage's time is printed as it
+# ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,20 +23,37 @@ build_and_test() {
   ctest --preset "$1" -j "$jobs"
 }
 
-# clang-tidy reads the compile databases of the default and fuzz builds only, so it starts as soon
-# as they are configured and runs beside everything else; its findings wait in a file until the
-# end. In a session of its own, so that a failing stage can stop it and all its processes.
-for preset in default fuzz; do
+# Two stages need none of the others' builds, and run beside them from the start: clang-tidy, which
+# reads only the compile commands of the tidy and fuzz presets, and the page's stage, with its own
+# WebAssembly build. Each runs in a session of its own, so that a failing stage can stop it and all
+# its processes; their output waits in a file until the end.
+beside_pids=()
+beside_logs=()
+beside() {
+  local log
+  log=$(mktemp)
+  setsid bash -c 'TIMEFORMAT="== $0 (beside the builds): %R s wall, %U + %S s processor"
+    time "$@"' "$@" >"$log" 2>&1 &
+  beside_pids+=($!)
+  beside_logs+=("$log")
+}
+stop_beside() {
+  for pid in "${beside_pids[@]}"; do
+    kill -- -"$pid" 2>/dev/null || true
+  done
+  rm -f "${beside_logs[@]}"
+}
+trap stop_beside EXIT
+
+for preset in tidy fuzz; do
   cmake --preset "$preset" >/dev/null
 done
-tidy_log=$(mktemp)
-setsid bash -c 'TIMEFORMAT="== clang-tidy (beside the builds): %R s wall, %U + %S s processor"
-  time ./scripts/check-tidy.sh' >"$tidy_log" 2>&1 &
-tidy=$!
-trap 'kill -- -"$tidy" 2>/dev/null || true; rm -f "$tidy_log"' EXIT
+beside clang-tidy ./scripts/check-tidy.sh
+# The page in headless Chromium: its own WebAssembly build, browser tests and budgets.
+beside "browser build and tests" ./scripts/test-web.sh
 
 stage format ./scripts/check-format.sh
-for preset in clang sanitize; do
+for preset in default clang sanitize; do
   cmake --preset "$preset" >/dev/null
 done
 
@@ -50,10 +67,9 @@ stage "sanitizer build and tests" build_and_test sanitize
 # Fuzz targets (clang, libFuzzer): a bounded number of runs each, over the committed corpus.
 stage "fuzz build and runs" sh -c "cmake --build --preset fuzz -j $jobs && ./fuzz/run_short.sh 2000"
 
-# The page in headless Chromium: its own WebAssembly build, browser tests and budgets.
-stage "browser build and tests" ./scripts/test-web.sh
-
-tidy_status=0
-wait "$tidy" || tidy_status=$?
-cat "$tidy_log"
-[ "$tidy_status" -eq 0 ]
+failed=0
+for k in "${!beside_pids[@]}"; do
+  wait "${beside_pids[$k]}" || failed=1
+  cat "${beside_logs[$k]}"
+done
+[ "$failed" -eq 0 ]
