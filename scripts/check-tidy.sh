@@ -49,16 +49,19 @@ header_filter="^$PWD/($folders)/"
 # Google Benchmark's macros count with __COUNTER__, which clang 22 calls an extension under
 # -Wpedantic; the compilers that build us (g++ 12, clang 14) take it as it is.
 #
-# In the test files the static analyser does not step into the standard library's own bodies:
-# there, following std::vector and std::string through every assertion spent the analyser's whole
-# budget on each test body (two seconds and more apiece) inside the library, not in the test. Our
-# library, programs, benchmarks and fuzz targets get the full analysis.
+# In the test files the static analyser runs in its shallow mode: every checker, but it steps only
+# into short functions, with a smaller budget per body. In its deep mode it followed each assertion
+# through GoogleTest's and the standard library's bodies, 4 to 15 s a test file and half of its time
+# over the whole tree. What the shallow mode gives up is a fault that shows only when a longer
+# function is called with a test's own arguments; those functions are ours and get the deep
+# analysis in their own files. A freed or null pointer used in a test itself is still reported. Our
+# library, programs, benchmarks and fuzz targets get the deep analysis.
 tidy_one() {
   local build=$1 file=$2
   local analyser=() flags=()
   case $file in
     tests/*) analyser=(--extra-arg=-Xclang --extra-arg=-analyzer-config --extra-arg=-Xclang
-      --extra-arg=c++-stdlib-inlining=false) ;;
+      --extra-arg=mode=shallow) ;;
   esac
   # The outside project's code keeps that project's own flags, which allow a shadowed name.
   case $file in
