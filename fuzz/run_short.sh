@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target briefly over its committed corpus: a bounded number of runs, so that it
-# fits in the test command. Needs the fuzz build (cmake --preset fuzz && cmake --build --preset
-# fuzz). New inputs go to a temporary directory; the committed corpus is only read.
+# fits in the test command, as many targets at a time as there are cores. Needs the fuzz build
+# (cmake --preset fuzz && cmake --build --preset fuzz). New inputs go to a temporary directory; the
+# committed corpus is only read.
 #
 #   fuzz/run_short.sh [RUNS]      (default 2000 runs per target after its corpus)
 set -euo pipefail
@@ -11,23 +12,38 @@ runs=${1:-2000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0
+targets=()
 for corpus in fuzz/corpus/*/; do
   target=$(basename "$corpus")
-  binary=build-fuzz/$target
-  [ -x "$binary" ] || { echo "fuzz target $target is not built" >&2; exit 1; }
+  [ -x "build-fuzz/$target" ] || { echo "fuzz target $target is not built" >&2; exit 1; }
   mkdir -p "$work/$target"
-  echo "== $target"
-  if ! "$binary" -runs="$runs" -timeout=10 -seed=1 -artifact_prefix="$work/" \
-      "$work/$target" "$corpus" >"$work/$target.log" 2>&1; then
-    tail -n 40 "$work/$target.log"
-    echo "fuzz target $target found a fault; the input is kept in:" >&2
-    mkdir -p build-fuzz/artifacts
-    cp "$work"/crash-* "$work"/timeout-* "$work"/leak-* "$work"/oom-* build-fuzz/artifacts/ 2>/dev/null || true
-    ls build-fuzz/artifacts >&2
-    exit 1
-  fi
-  grep -E '^Done [0-9]+ runs' "$work/$target.log"
-  passed=$((passed + 1))
+  targets+=("$target")
 done
-echo "fuzz: $passed passed, 0 failed"
+
+# One target: its log in the work folder, and a file named after it when it found a fault. Each
+# target's findings go to a folder of its own, so that two running at once never share a name.
+run_one() {
+  local target=$1
+  mkdir -p "$work/$target.artifacts"
+  "build-fuzz/$target" -runs="$runs" -timeout=10 -seed=1 -artifact_prefix="$work/$target.artifacts/" \
+    "$work/$target" "fuzz/corpus/$target/" >"$work/$target.log" 2>&1 || touch "$work/$target.failed"
+}
+export -f run_one
+export runs work
+printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I {} bash -c 'run_one "$1"' - {}
+
+failed=0
+for target in "${targets[@]}"; do
+  echo "== $target"
+  if [ -e "$work/$target.failed" ]; then
+    tail -n 40 "$work/$target.log"
+    echo "fuzz target $target found a fault; the input is kept in build-fuzz/artifacts/" >&2
+    mkdir -p build-fuzz/artifacts
+    cp "$work/$target.artifacts"/* build-fuzz/artifacts/ 2>/dev/null || true
+    failed=$((failed + 1))
+  else
+    grep -E '^Done [0-9]+ runs' "$work/$target.log"
+  fi
+done
+echo "fuzz: $((${#targets[@]} - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]
