@@ -10,6 +10,7 @@
 #
 #   scripts/check-tidy.sh [FILE...]
 #     FILE...: only these; by default every tracked .cpp file
+#   QUON_TIDY_JOBS: files read at a time (default: one per core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -78,12 +79,12 @@ export header_filter
 log=$(mktemp)
 queue=$(mktemp)
 trap 'rm -f "$log" "$queue"' EXIT
-# One queue for all cores, each line a build folder and a file. The test files, which take longest,
-# go first, so that no core is left with a long one at the end.
+# One queue for all its jobs, each line a build folder and a file. The test files, which take
+# longest, go first, so that no core is left with a long one at the end.
 for file in "${default_files[@]+"${default_files[@]}"}"; do echo "build-tidy $file"; done >"$queue"
 for file in "${fuzz_files[@]+"${fuzz_files[@]}"}"; do echo "build-fuzz $file"; done >>"$queue"
 { grep ' tests/' "$queue" || true; grep -v ' tests/' "$queue" || true; } |
-  xargs -P "$(nproc)" -L 1 bash -c 'tidy_one "$@"' - >"$log"
+  xargs -P "${QUON_TIDY_JOBS:-$(nproc)}" -L 1 bash -c 'tidy_one "$@"' - >"$log"
 
 # A header's finding comes once from every file that includes it: keep one of each.
 findings=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): .*\[[a-zA-Z0-9.,_-]+\]$' "$log" | sort -u || true)

@@ -48,7 +48,11 @@ trap stop_beside EXIT
 for preset in tidy fuzz; do
   cmake --preset "$preset" >/dev/null
 done
-beside clang-tidy ./scripts/check-tidy.sh
+# clang-tidy reads one file at a time: the builds keep both cores busy already, and with two files
+# at a time, every compiler and analyser on the machine slowed the others down (the whole run took
+# 1,014 s of processor time, against 963 s, and ended 30 s later), while clang-tidy still ended
+# well before the builds.
+beside clang-tidy env QUON_TIDY_JOBS=1 ./scripts/check-tidy.sh
 # The page in headless Chromium: its own WebAssembly build, browser tests and budgets.
 beside "browser build and tests" ./scripts/test-web.sh
 
