@@ -25,8 +25,9 @@ done
 run_one() {
   local target=$1
   mkdir -p "$work/$target.artifacts"
-  "build-fuzz/$target" -runs="$runs" -timeout=10 -seed=1 -artifact_prefix="$work/$target.artifacts/" \
-    "$work/$target" "fuzz/corpus/$target/" >"$work/$target.log" 2>&1 || touch "$work/$target.failed"
+  "build-fuzz/$target" -runs="$runs" -timeout=10 -seed=1 \
+    -artifact_prefix="$work/$target.artifacts/" "$work/$target" "fuzz/corpus/$target/" \
+    >"$work/$target.log" 2>&1 || touch "$work/$target.failed"
 }
 export -f run_one
 export runs work
