@@ -27,13 +27,22 @@ build_and_test() {
 # reads only the compile commands of the tidy and fuzz presets, and the page's stage, with its own
 # WebAssembly build. Each runs in a session of its own, so that a failing stage can stop it and all
 # its processes; their output waits in a file until the end.
+#
+#   beside [--last] NAME COMMAND...
+#     --last: the stage gets only what the others leave, at the lowest priority. Linux schedules
+#     each session as one group, so the group's own niceness is set as well as the processes'.
 beside_pids=()
 beside_logs=()
 beside() {
-  local log
+  local log nice=0
+  if [ "$1" = --last ]; then
+    nice=19
+    shift
+  fi
   log=$(mktemp)
-  setsid bash -c 'TIMEFORMAT="== $0 (beside the builds): %R s wall, %U + %S s processor"
-    time "$@"' "$@" >"$log" 2>&1 &
+  setsid bash -c 'echo "$0" 2>/dev/null >/proc/self/autogroup || true
+    TIMEFORMAT="== $1 (beside the builds): %R s wall, %U + %S s processor"
+    time nice -n "$0" "${@:2}"' "$nice" "$@" >"$log" 2>&1 &
   beside_pids+=($!)
   beside_logs+=("$log")
 }
@@ -48,11 +57,10 @@ trap stop_beside EXIT
 for preset in tidy fuzz; do
   cmake --preset "$preset" >/dev/null
 done
-# clang-tidy reads one file at a time: the builds keep both cores busy already, and with two files
-# at a time, every compiler and analyser on the machine slowed the others down (the whole run took
-# 1,014 s of processor time, against 963 s, and ended 30 s later), while clang-tidy still ended
-# well before the builds.
-beside clang-tidy env QUON_TIDY_JOBS=1 ./scripts/check-tidy.sh
+# clang-tidy takes what the builds leave: their links and test runs leave a core idle, and it has
+# both cores once they end. Beside them at the same priority, it slowed every compiler on the
+# machine and the builds ended last, with a core idle at the end.
+beside --last clang-tidy ./scripts/check-tidy.sh
 # The page in headless Chromium: its own WebAssembly build, browser tests and budgets.
 beside "browser build and tests" ./scripts/test-web.sh
 
