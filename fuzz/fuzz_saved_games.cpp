@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iostream>
 #include <streambuf>
+#include <string>
 
 #include "fuzz/check.h"
 #include "fuzz/reference_rules.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using quon::fuzz::hex_board;
+using quon::fuzz::make_scratch_directory;
 using quon::fuzz::require;
 
 void write_file(const char* name, const std::uint8_t* data, std::size_t size) {
@@ -103,25 +105,26 @@ void hex_file(const std::uint8_t* data, std::size_t size) {
 
 // The game files live in the working directory: each input is run in a scratch directory, and
 // the fuzzer's own working directory (where its corpus paths start) is restored after it.
-char scratch[] = "/tmp/quon-fuzz-saved-games-XXXXXX";
+std::string scratch;
 int fuzzer_directory = -1;
 
 void remove_scratch() {
-  if (chdir(scratch) == 0) {
+  if (chdir(scratch.c_str()) == 0) {
     std::remove("SAVED_GAME.txt");
     std::remove("SAVED GAMEH.txt");
   }
   if (fuzzer_directory >= 0) {
     static_cast<void>(fchdir(fuzzer_directory));
   }
-  rmdir(scratch);
+  rmdir(scratch.c_str());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   fuzzer_directory = open(".", O_RDONLY | O_DIRECTORY);
-  require(fuzzer_directory >= 0 && mkdtemp(scratch) != nullptr, "cannot make a scratch directory");
+  require(fuzzer_directory >= 0, "cannot open the fuzzer's directory");
+  scratch = make_scratch_directory("quon-fuzz-saved-games");
   std::atexit(remove_scratch);
   return 0;
 }
@@ -130,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) {
     return 0;
   }
-  require(chdir(scratch) == 0, "cannot enter the scratch directory");
+  require(chdir(scratch.c_str()) == 0, "cannot enter the scratch directory");
   if (data[0] % 2 == 0) {
     square_file(data + 1, size - 1);
   } else {

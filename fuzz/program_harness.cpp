@@ -37,7 +37,7 @@ class null_buffer : public std::streambuf {
   std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
 };
 
-char scratch[] = "/tmp/quon-fuzz-programs-XXXXXX";
+std::string scratch;
 int fuzzer_directory = -1;
 
 // The files a game writes: the high-score logs and the saved games.
@@ -51,13 +51,13 @@ void remove_written_files() {
 }
 
 void remove_scratch() {
-  if (chdir(scratch) == 0) {
+  if (chdir(scratch.c_str()) == 0) {
     remove_written_files();
   }
   if (fuzzer_directory >= 0) {
     static_cast<void>(fchdir(fuzzer_directory));
   }
-  rmdir(scratch);
+  rmdir(scratch.c_str());
 }
 
 }  // namespace
@@ -68,7 +68,8 @@ void prepare_program_runs() {
           "cannot put /dev/null on standard input");
   close(nothing);
   fuzzer_directory = open(".", O_RDONLY | O_DIRECTORY);
-  require(fuzzer_directory >= 0 && mkdtemp(scratch) != nullptr, "cannot make a scratch directory");
+  require(fuzzer_directory >= 0, "cannot open the fuzzer's directory");
+  scratch = make_scratch_directory("quon-fuzz-programs");
   std::atexit(remove_scratch);
 }
 
@@ -78,7 +79,7 @@ void run_program(const std::uint8_t* input, std::size_t size, int (*play)()) {
   std::streambuf* const saved_input = std::cin.rdbuf(&keys);
   std::streambuf* const saved_output = std::cout.rdbuf(&output);
   std::cin.clear();
-  require(chdir(scratch) == 0, "cannot enter the scratch directory");
+  require(chdir(scratch.c_str()) == 0, "cannot enter the scratch directory");
 
   const int status = play();
 
@@ -101,7 +102,7 @@ void run_program_with_saved_game(const std::uint8_t* data, std::size_t size, con
     const void* end = std::memchr(rest, 0, rest_size);
     const std::size_t file_size =
         end == nullptr ? rest_size : static_cast<std::size_t>(static_cast<const char*>(end) - rest);
-    require(chdir(scratch) == 0, "cannot enter the scratch directory");
+    require(chdir(scratch.c_str()) == 0, "cannot enter the scratch directory");
     std::ofstream(saved_game, std::ios::binary)
         .write(rest, static_cast<std::streamsize>(file_size));
     require(fchdir(fuzzer_directory) == 0, "cannot return to the fuzzer's directory");

@@ -10,7 +10,12 @@ cd "$(dirname "$0")/.."
 
 runs=${1:-2000}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The targets write their saved games and logs, and sync them, in a scratch folder under TMPDIR:
+# on a memory file system where there is one, since a synced file can wait tens of milliseconds
+# for a disk that the machine's other work keeps busy (a short run took 50 s in place of 2 s).
+scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+export TMPDIR=$scratch
+trap 'rm -rf "$work" "$scratch"' EXIT
 
 targets=()
 for corpus in fuzz/corpus/*/; do
