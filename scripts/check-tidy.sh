@@ -79,11 +79,12 @@ export header_filter
 log=$(mktemp)
 queue=$(mktemp)
 trap 'rm -f "$log" "$queue"' EXIT
-# One queue for all its jobs, each line a build folder and a file. The test files, which take
-# longest, go first, so that no core is left with a long one at the end.
+# One queue for all its jobs, each line a build folder and a file. The files that get the deep
+# analysis go first: some of them take 10 to 15 s, and one of those left to the end would keep a
+# single core busy there. The test files, each a few seconds, end the queue.
 for file in "${default_files[@]+"${default_files[@]}"}"; do echo "build-tidy $file"; done >"$queue"
 for file in "${fuzz_files[@]+"${fuzz_files[@]}"}"; do echo "build-fuzz $file"; done >>"$queue"
-{ grep ' tests/' "$queue" || true; grep -v ' tests/' "$queue" || true; } |
+{ grep -v ' tests/' "$queue" || true; grep ' tests/' "$queue" || true; } |
   xargs -P "${QUON_TIDY_JOBS:-$(nproc)}" -L 1 bash -c 'tidy_one "$@"' - >"$log"
 
 # A header's finding comes once from every file that includes it: keep one of each.
