@@ -3,10 +3,10 @@
 # sources, each file once, with the compile command of a build that compiles it: the default
 # build's as the tidy preset configures it (each test file on its own, not in batches), or for what
 # only the fuzz build compiles (the fuzz targets) the fuzz build's. A source no build compiles is
-# read with the default build's flags for its neighbours. Every header of ours
-# that a source includes is checked with it, in any folder at any depth. Prints every finding once,
-# then a count per check, and exits non-zero when there is any. Needs only configured builds
-# (configured here when not yet), not built ones, so it can run beside a build.
+# read with the default build's flags for its neighbours. Every header of ours that a source
+# includes is checked with it, in any folder at any depth. Prints every finding once, then a count
+# per check, and exits non-zero when there is any. Needs only configured builds (configured here
+# when not yet), not built ones, so it can run beside a build.
 #
 #   scripts/check-tidy.sh [FILE...]
 #     FILE...: only these; by default every tracked .cpp file
