@@ -43,35 +43,41 @@ header_filter="^$PWD/($folders)/"
 
 # Two versions of clang-tidy share the work, each where it is quick. clang-tidy 22 runs the checks:
 # it no longer walks the declarations of the system headers, which takes two thirds off their time.
-# Its static analyser, though, takes five to ten times as long as 14's on our code (a whole test
-# file: 33 s in place of 3 s for the null-dereference checker alone), so the analyser's checks
-# (clang-analyzer-*) run under clang-tidy 14.
-#
-# Google Benchmark's macros count with __COUNTER__, which clang 22 calls an extension under
-# -Wpedantic; the compilers that build us (g++ 12, clang 14) take it as it is.
+# Its static analyser, though, takes five to ten times as long as 14's in its deep mode on our code
+# (a whole test file: 33 s in place of 3 s for the null-dereference checker alone), so in the
+# library, programs, benchmarks and fuzz targets the analyser's checks (clang-analyzer-*) run under
+# clang-tidy 14, with the deep analysis.
 #
 # In the test files the static analyser runs in its shallow mode: every checker, but it steps only
 # into short functions, with a smaller budget per body. In its deep mode it followed each assertion
 # through GoogleTest's and the standard library's bodies, 4 to 15 s a test file and half of its time
 # over the whole tree. What the shallow mode gives up is a fault that shows only when a longer
 # function is called with a test's own arguments; those functions are ours and get the deep
-# analysis in their own files. A freed or null pointer used in a test itself is still reported. Our
-# library, programs, benchmarks and fuzz targets get the deep analysis.
+# analysis in their own files. A freed or null pointer used in a test itself is still reported.
+# Shallow, 22's analyser adds a second or less to its checks, less than parsing a test file again
+# under 14 (two seconds, most of it GoogleTest's and the standard library's headers), so a test file
+# is read once, by 22, for the checks and the analyser together.
+#
+# Google Benchmark's macros count with __COUNTER__, which clang 22 calls an extension under
+# -Wpedantic; the compilers that build us (g++ 12, clang 14) take it as it is.
 tidy_one() {
   local build=$1 file=$2
-  local analyser=() flags=()
-  case $file in
-    tests/*) analyser=(--extra-arg=-Xclang --extra-arg=-analyzer-config --extra-arg=-Xclang
-      --extra-arg=mode=shallow) ;;
-  esac
+  local flags=() common
   # The outside project's code keeps that project's own flags, which allow a shadowed name.
   case $file in
     tests/consumer/subproject/*) flags=(--extra-arg=-Wno-shadow) ;;
   esac
-  clang-tidy-22 -p "$build" --quiet --header-filter="$header_filter" --checks=-clang-analyzer-* \
-    --extra-arg=-Wno-c2y-extensions "${flags[@]}" "$file" 2>/dev/null || true
-  clang-tidy-14 -p "$build" --quiet --header-filter="$header_filter" --checks=-*,clang-analyzer-* \
-    "${flags[@]}" "${analyser[@]}" "$file" 2>/dev/null || true
+  common=(-p "$build" --quiet --header-filter="$header_filter" "${flags[@]}" "$file")
+  case $file in
+    tests/*)
+      clang-tidy-22 --extra-arg=-Wno-c2y-extensions --extra-arg=-Xclang \
+        --extra-arg=-analyzer-config --extra-arg=-Xclang --extra-arg=mode=shallow "${common[@]}"
+      ;;
+    *)
+      clang-tidy-22 --checks=-clang-analyzer-* --extra-arg=-Wno-c2y-extensions "${common[@]}"
+      clang-tidy-14 --checks=-*,clang-analyzer-* "${common[@]}"
+      ;;
+  esac 2>/dev/null || true
 }
 export -f tidy_one
 export header_filter
