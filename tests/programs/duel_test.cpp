@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -253,17 +252,21 @@ TEST(DuelTimeLimit, NamesTheWinnerByScore) {
   }
   const timed_match match = play_against_the_clock(keys, std::chrono::milliseconds(500));
   ASSERT_TRUE(WIFEXITED(match.status));
-  std::smatch end;
-  ASSERT_TRUE(std::regex_search(match.output, end,
-                                std::regex("Time is up!\nann: ([0-9]+)\nbob: ([0-9]+)\n([^\n]*)")));
-  const int first = std::stoi(end[1]);
-  const int second = std::stoi(end[2]);
-  const std::string verdict = end[3];
+  // The scores are read back from the closing lines, and then the whole closing is required as it
+  // must read with them.
+  const std::string closing = "Time is up!\nann: ";
+  const std::size_t at = match.output.find(closing);
+  ASSERT_NE(at, std::string::npos) << match.output;
+  const std::size_t bob_at = match.output.find("\nbob: ", at);
+  ASSERT_NE(bob_at, std::string::npos) << match.output;
+  const int first = std::stoi(match.output.substr(at + closing.size()));
+  const int second = std::stoi(match.output.substr(bob_at + 6));
   EXPECT_GT(first + second, 0);
   const std::string expected = first == second  ? "It's a draw!"
                                : first > second ? "ann wins!"
                                                 : "bob wins!";
-  EXPECT_EQ(verdict, expected);
+  EXPECT_EQ(match.output.substr(at), "Time is up!\nann: " + std::to_string(first) + "\nbob: " +
+                                         std::to_string(second) + "\n" + expected + "\n");
 }
 
 // ---------------------------------------------------------------------------------------------
