@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (22 for the checks, 14 for the static analyser) with .clang-tidy over the C++
-# sources, each file once, with the compile command of a build that compiles it: the default
-# build's as the tidy preset configures it (each test file on its own, not in batches), or for what
-# only the fuzz build compiles (the fuzz targets) the fuzz build's. A source no build compiles is
-# read with the default build's flags for its neighbours. Every header of ours that a source
-# includes is checked with it, in any folder at any depth. Prints every finding once, then a count
-# per check, and exits non-zero when there is any. Needs only configured builds (configured here
-# when not yet), not built ones, so it can run beside a build.
+# Runs clang-tidy (22 for the checks and the tests' static analysis, 14 for the rest of the static
+# analysis) with .clang-tidy over the C++ sources, each file once, with the compile command of a
+# build that compiles it: the default build's as the tidy preset configures it (each test file on
+# its own, not in batches), or for what only the fuzz build compiles (the fuzz targets) the fuzz
+# build's. A source no build compiles is read with the default build's flags for its neighbours.
+# Every header of ours that a source includes is checked with it, in any folder at any depth.
+# Prints every finding once, then a count per check, and exits non-zero when there is any. Needs
+# only configured builds (configured here when not yet), not built ones, so it can run beside a
+# build.
 #
 #   scripts/check-tidy.sh [FILE...]
 #     FILE...: only these; by default every tracked .cpp file
@@ -62,7 +63,7 @@ header_filter="^$PWD/($folders)/"
 # -Wpedantic; the compilers that build us (g++ 12, clang 14) take it as it is.
 tidy_one() {
   local build=$1 file=$2
-  local flags=() common
+  local flags=() common=()
   # The outside project's code keeps that project's own flags, which allow a shadowed name.
   case $file in
     tests/consumer/subproject/*) flags=(--extra-arg=-Wno-shadow) ;;

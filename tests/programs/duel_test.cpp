@@ -254,19 +254,20 @@ TEST(DuelTimeLimit, NamesTheWinnerByScore) {
   ASSERT_TRUE(WIFEXITED(match.status));
   // The scores are read back from the closing lines, and then the whole closing is required as it
   // must read with them.
-  const std::string closing = "Time is up!\nann: ";
-  const std::size_t at = match.output.find(closing);
+  const std::string ann = "Time is up!\nann: ";
+  const std::string bob = "\nbob: ";
+  const std::size_t at = match.output.find(ann);
   ASSERT_NE(at, std::string::npos) << match.output;
-  const std::size_t bob_at = match.output.find("\nbob: ", at);
+  const std::size_t bob_at = match.output.find(bob, at);
   ASSERT_NE(bob_at, std::string::npos) << match.output;
-  const int first = std::stoi(match.output.substr(at + closing.size()));
-  const int second = std::stoi(match.output.substr(bob_at + 6));
+  const int first = std::stoi(match.output.substr(at + ann.size()));
+  const int second = std::stoi(match.output.substr(bob_at + bob.size()));
   EXPECT_GT(first + second, 0);
   const std::string expected = first == second  ? "It's a draw!"
                                : first > second ? "ann wins!"
                                                 : "bob wins!";
-  EXPECT_EQ(match.output.substr(at), "Time is up!\nann: " + std::to_string(first) + "\nbob: " +
-                                         std::to_string(second) + "\n" + expected + "\n");
+  EXPECT_EQ(match.output.substr(at),
+            ann + std::to_string(first) + bob + std::to_string(second) + "\n" + expected + "\n");
 }
 
 // ---------------------------------------------------------------------------------------------
