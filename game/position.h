@@ -1,0 +1,47 @@
+// A game's position as a value, and the one rule that says which stored positions are games:
+// every face accepts a stored game (a saved-game file, the page's storage, a record's start) by
+// this rule and no other.
+#ifndef QUON_GAME_POSITION_H
+#define QUON_GAME_POSITION_H
+
+#include <array>
+#include <span>
+
+#include "game/actions.h"
+#include "game/geometry.h"
+
+namespace quon::game {
+
+// The largest tile a stored game may hold: far past what any game reaches, small enough that
+// every sum of a board's tiles fits an int.
+inline constexpr int largest_stored_tile = 1 << 20;
+
+// Everything undo brings back and a stored game holds: the cells in the geometry's order (those
+// past the board's cell count are 0), the score and the power-ups left.
+struct position {
+  board_kind kind = board_kind::square;
+  std::array<int, max_cells> cells{};
+  int score = 0;
+  int bombs_left = 0;
+  int magic_left = 0;
+
+  std::span<const int> board() const {
+    return std::span<const int>(cells).first(geometry_of(kind).cell_count());
+  }
+  friend bool operator==(const position&, const position&) = default;
+};
+
+// A tile a stored game may hold: 0 (empty) or a power of two from 2 to largest_stored_tile.
+bool acceptable_tile(int value);
+
+// The acceptance rule: every cell an acceptable tile, at least one tile on the board, the score
+// from 0 up, the counts from 0 to the board's per-game numbers, and no cell past the board's.
+bool acceptable(const position& stored);
+
+// The same rule for cells given one per board cell (cells.size() must be the board's count).
+bool acceptable(board_kind kind, std::span<const int> cells, int score, int bombs_left,
+                int magic_left);
+
+}  // namespace quon::game
+
+#endif  // QUON_GAME_POSITION_H

@@ -1,0 +1,64 @@
+// A game's record: how it started and every action since, enough to play it again exactly. The
+// page keeps its current game and its best games this way; the terminal keeps its finished
+// games this way. Decoding treats the input as hostile: every length bounded, every number
+// checked, and a record that does not play back to the position it names is refused.
+#ifndef QUON_GAME_RECORD_H
+#define QUON_GAME_RECORD_H
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/actions.h"
+#include "game/geometry.h"
+#include "game/position.h"
+
+namespace quon::game {
+
+// Where the spawns' random numbers come from.
+enum class spawn_source : std::uint8_t {
+  // std::rand as the program seeded it once, with std::srand(seed), before the game started.
+  continuous,
+  // std::rand seeded afresh before each spawn from the seed and the number of spawns so far, so
+  // that a game resumes exactly from two numbers.
+  per_spawn,
+};
+
+// The most actions a record holds: far past the longest game a board allows.
+inline constexpr std::size_t max_record_actions = 1U << 22;
+
+struct record {
+  board_kind kind = board_kind::square;
+  spawn_source source = spawn_source::continuous;
+  std::uint32_t seed = 0;
+  // A new game starts from its own first spawns, which the record's start must equal; a resumed
+  // game starts from the stored position, after spawns_at_start spawns.
+  bool new_game = true;
+  std::uint32_t spawns_at_start = 0;
+  position start;
+  std::vector<action> actions;
+  // Where the actions lead: the board, score and counts when the record was made.
+  position end;
+  bool finished = false;  // the game was over at the end
+};
+
+// Ints, each from 0 to 2^24 - 1 (exact in any JavaScript number), version first; actions packed
+// about one byte each.
+std::vector<int> encode_ints(const record& game);
+std::optional<record> decode_ints(std::span<const int> ints);
+
+// One line of printable ASCII without a line feed.
+std::string encode_line(const record& game);
+std::optional<record> decode_line(std::string_view line);
+
+// The page's stored game of the previous format (version 1: seed, spawns, score, counts, the
+// cells and up to 100 undo steps), taken as a game resumed at its current position: undo reaches
+// back to that point and no further. Refused as any damaged record is.
+std::optional<record> decode_version_1(board_kind kind, std::span<const int> ints);
+
+}  // namespace quon::game
+
+#endif  // QUON_GAME_RECORD_H
