@@ -1,0 +1,333 @@
+// The hexagon engine against the rules library: every move on many random boards, in all six
+// directions, gives the library's board and score gain exactly; the spawns it weighs are the
+// library's draws; and its search finds the plain answer on positions made for it, the same
+// answer every time.
+#include "engine/hex_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+
+#include "engine/hex_tables.h"
+#include "rules/tile_rules.h"
+
+// Named, so that its helpers stay apart from other test files' when a batch compiles them together.
+namespace quon::hex_engine_test {
+namespace {
+
+namespace hex = quon::engine::hex;
+using hex::direction;
+using hex::outcome;
+using cells = std::array<int, hex::cell_count>;
+
+// The library's five rows over the 19 cells in row order.
+struct library_board {
+  cells c{};
+
+  int* row(int k) { return c.data() + hex::detail::row_first[k]; }
+};
+
+using library_move = void (*)(int*, int*, int*, int*, int*, int&);
+
+// The library's move of each direction, in the order of hex::all_directions.
+constexpr library_move library_moves[6] = {tile_rules::hcol_a, tile_rules::hcol_d,
+                                           tile_rules::hcol_w, tile_rules::hcol_e,
+                                           tile_rules::hcol_z, tile_rules::hcol_x};
+
+cells library_result(const cells& start, int k, int& gain) {
+  library_board b{start};
+  gain = 0;
+  library_moves[k](b.row(0), b.row(1), b.row(2), b.row(3), b.row(4), gain);
+  return b.c;
+}
+
+hex::packed_board packed(const cells& c) {
+  const hex::packing p = hex::pack(c.data());
+  EXPECT_TRUE(p.representable);
+  return p.board;
+}
+
+// Random boards of two kinds: exponents anywhere up to 2^20, and boards whose tiles lie within a
+// few exponents of each other (up to 2^20), where equal neighbours and merges in a row are common.
+cells random_board(std::mt19937& random) {
+  cells c{};
+  const bool narrow = random() % 2 == 0;
+  const int top = 1 + static_cast<int>(random() % 20);
+  for (int& cell : c) {
+    int exponent = static_cast<int>(random() % 21);
+    if (narrow) {
+      exponent = random() % 4 == 0 ? 0 : std::max(1, top - static_cast<int>(random() % 3));
+    }
+    cell = exponent == 0 ? 0 : 1 << exponent;
+  }
+  return c;
+}
+
+TEST(HexEngineMove, MatchesTheLibraryOnRandomBoards) {
+  std::mt19937 random(26);
+  int merges = 0;
+  for (int k = 0; k < 100000; ++k) {
+    const cells start = random_board(random);
+    const hex::packed_board board = packed(start);
+    bool some_move_changes = false;
+    for (int d = 0; d < 6; ++d) {
+      int gain = 0;
+      const cells expected = library_result(start, d, gain);
+      some_move_changes = some_move_changes || expected != start;
+      merges += gain != 0 ? 1 : 0;
+      const hex::moved got = hex::move(board, hex::all_directions[d]);
+      ASSERT_FALSE(got.beyond_range);
+      cells moved{};
+      hex::unpack(got.board, moved.data());
+      ASSERT_EQ(moved, expected) << "direction " << hex::key_of(hex::all_directions[d])
+                                 << " on board " << k;
+      ASSERT_EQ(got.score_gain, static_cast<std::uint64_t>(gain))
+          << "direction " << hex::key_of(hex::all_directions[d]) << " on board " << k;
+    }
+    library_board b{start};
+    library_board unused{};
+    ASSERT_EQ(
+        hex::no_move_left(board),
+        tile_rules::game_overh(b.row(0), b.row(1), b.row(2), b.row(3), b.row(4), unused.row(0),
+                               unused.row(1), unused.row(2), unused.row(3), unused.row(4)))
+        << "board " << k;
+    ASSERT_EQ(hex::no_move_left(board), !some_move_changes) << "board " << k;
+  }
+  EXPECT_GT(merges, 100000);  // the boards did exercise the merge rule
+}
+
+TEST(HexEngineMove, PacksEveryPowerOfTwoUpTo2To30AndRefusesTheRest) {
+  cells c{};
+  for (int exponent = 1; exponent <= hex::highest_exponent; ++exponent) {
+    c[static_cast<std::size_t>(exponent % hex::cell_count)] = 1 << exponent;
+    const hex::packing p = hex::pack(c.data());
+    ASSERT_TRUE(p.representable) << exponent;
+    cells back{};
+    hex::unpack(p.board, back.data());
+    EXPECT_EQ(back, c);
+  }
+  for (const int refused : {1, 3, 6, -2, -(1 << 30), 0x7FFFFFFF, static_cast<int>(0x80000000U)}) {
+    cells board{};
+    board[4] = 2;
+    board[7] = refused;
+    board[12] = 5;
+    const hex::packing p = hex::pack(board.data());
+    EXPECT_FALSE(p.representable) << refused;
+    EXPECT_EQ(p.cell, 7) << refused;
+    hex::searcher searcher(10);
+    const hex::decision d = searcher.decide(board.data(), 2);
+    EXPECT_EQ(d.result, outcome::unrepresentable);
+    EXPECT_EQ(d.cell, 7);
+  }
+}
+
+// Two 2^30 tiles would make 2^31, which neither the library's int nor the packed board holds:
+// the engine flags the move and changes nothing, where two 2^29 tiles still merge exactly.
+TEST(HexEngineMove, FlagsAMergeBeyond2To30) {
+  cells c{};
+  c[7] = 1 << 30;  // row 3
+  c[9] = 1 << 30;
+  c[16] = 1 << 29;  // row 5
+  c[18] = 1 << 29;
+  const hex::moved left = hex::move(packed(c), direction::a);
+  EXPECT_TRUE(left.beyond_range);
+  EXPECT_EQ(left.board, packed(c));
+  EXPECT_FALSE(hex::no_move_left(packed(c)));
+
+  c[9] = 1 << 28;
+  int gain = 0;
+  const cells expected = library_result(c, 0, gain);
+  const hex::moved got = hex::move(packed(c), direction::a);
+  ASSERT_FALSE(got.beyond_range);
+  cells moved{};
+  hex::unpack(got.board, moved.data());
+  EXPECT_EQ(moved, expected);
+  EXPECT_EQ(moved[16], 1 << 30);
+  EXPECT_EQ(got.score_gain, std::uint64_t{1} << 30);
+}
+
+// The search's value of a position with few empty cells, worked out the slow way from the
+// library's own draws: a first value (4 one time in ten), a second (2 one time in ten), two tiles
+// one time in ten when two cells or more are empty, on cells drawn independently (the second
+// value overwriting the first on the same cell); then the best move, valued by the evaluation.
+float slow_best_move(hex::packed_board b) {
+  float best = hex::lost_value();
+  for (const direction d : hex::all_directions) {
+    const hex::moved m = hex::move(b, d);
+    if (m.board != b) {
+      best = std::max(best, hex::evaluate(m.board));
+    }
+  }
+  return best;
+}
+
+float slow_value_of_spawns(const cells& after_move) {
+  std::array<int, hex::cell_count> empty{};
+  int n = 0;
+  for (int k = 0; k < hex::cell_count; ++k) {
+    if (after_move[static_cast<std::size_t>(k)] == 0) {
+      empty[static_cast<std::size_t>(n++)] = k;
+    }
+  }
+  const float cells_count = static_cast<float>(n);
+  float sum = 0.0F;
+  for (const auto& [first_value, first_chance] : {std::pair{2, 0.9F}, std::pair{4, 0.1F}}) {
+    for (const auto& [second_value, second_chance] : {std::pair{4, 0.9F}, std::pair{2, 0.1F}}) {
+      const float values = first_chance * second_chance;
+      const float two_tiles = n >= 2 ? 0.1F : 0.0F;
+      for (int p = 0; p < n; ++p) {
+        cells one = after_move;
+        one[static_cast<std::size_t>(empty[static_cast<std::size_t>(p)])] = first_value;
+        sum += values * (1.0F - two_tiles) / cells_count * slow_best_move(packed(one));
+        for (int q = 0; q < n && two_tiles > 0.0F; ++q) {
+          cells two = one;
+          two[static_cast<std::size_t>(empty[static_cast<std::size_t>(q)])] = second_value;
+          sum += values * two_tiles / (cells_count * cells_count) * slow_best_move(packed(two));
+        }
+      }
+    }
+  }
+  return sum;
+}
+
+TEST(HexEngineSearch, WeighsTheSpawnsAsTheLibraryDrawsThem) {
+  hex::searcher searcher(12);
+  // One, two, three and five empty cells, with merges that a 2 or a 4 landing there would open.
+  const cells boards[] = {{2, 4, 8, 16, 32, 64, 128, 4, 8, 16, 32, 64, 0, 2, 4, 8, 256, 512, 1024},
+                          {2, 4, 8, 16, 32, 64, 128, 4, 8, 16, 32, 64, 0, 2, 4, 8, 256, 0, 1024},
+                          {2, 0, 8, 16, 32, 64, 128, 4, 8, 0, 32, 64, 0, 2, 4, 8, 256, 512, 1024},
+                          {0, 4, 8, 16, 0, 64, 128, 4, 8, 0, 2, 64, 0, 2, 4, 8, 256, 0, 1024}};
+  for (const cells& b : boards) {
+    const float expected = slow_value_of_spawns(b);
+    EXPECT_NEAR(searcher.value_after_move(packed(b), 1), expected, 1e-5F * std::abs(expected));
+  }
+}
+
+// Rows 1 to 5 as the game shows them.
+cells board_of(std::array<int, 3> r1, std::array<int, 4> r2, std::array<int, 5> r3,
+               std::array<int, 4> r4, std::array<int, 3> r5) {
+  cells c{};
+  auto at = c.begin();
+  at = std::copy(r1.begin(), r1.end(), at);
+  at = std::copy(r2.begin(), r2.end(), at);
+  at = std::copy(r3.begin(), r3.end(), at);
+  at = std::copy(r4.begin(), r4.end(), at);
+  std::copy(r5.begin(), r5.end(), at);
+  return c;
+}
+
+TEST(HexEngineSearch, KeepsTheLargestTileInItsCorner) {
+  // The 4096 sits in the top left corner. Left merges the two 64s and leaves it there; right and
+  // down-right slide it out of the corner; up-left, up-right and down-left change nothing.
+  const cells b =
+      board_of({4096, 2048, 0}, {64, 64, 0, 0}, {16, 32, 0, 0, 0}, {8, 0, 0, 0}, {0, 0, 0});
+  for (const direction d : hex::all_directions) {
+    const hex::moved m = hex::move(packed(b), d);
+    cells after{};
+    hex::unpack(m.board, after.data());
+    // The premise: left changes the board, every other move that does loses the corner.
+    if (d == direction::a) {
+      EXPECT_NE(m.board, packed(b));
+      EXPECT_EQ(after[0], 4096);
+    } else if (m.board != packed(b)) {
+      EXPECT_NE(after[0], 4096) << hex::key_of(d);
+    }
+  }
+  hex::searcher searcher(16);
+  for (int depth = 1; depth <= 3; ++depth) {
+    const hex::decision d = searcher.decide(b.data(), depth);
+    EXPECT_EQ(d.result, outcome::move);
+    EXPECT_EQ(d.best, direction::a) << "depth " << depth;
+  }
+}
+
+TEST(HexEngineSearch, NoMoveOnAStuckBoard) {
+  const cells stuck =
+      board_of({2, 4, 2}, {8, 16, 8, 16}, {2, 4, 2, 4, 2}, {8, 16, 8, 16}, {2, 4, 2});
+  ASSERT_TRUE(hex::no_move_left(packed(stuck)));
+  hex::searcher searcher(12);
+  EXPECT_EQ(searcher.decide(stuck.data(), 3).result, outcome::no_move);
+  EXPECT_EQ(searcher.decide(stuck.data()).result, outcome::no_move);
+  EXPECT_EQ(searcher.hint(stuck.data(), std::chrono::milliseconds(20)).result, outcome::no_move);
+}
+
+TEST(HexEngineSearch, SameBoardAndDepthSameAnswerWhateverCameBefore) {
+  const cells mid_game =
+      board_of({2, 0, 4}, {8, 0, 16, 2}, {4, 32, 64, 2, 0}, {128, 256, 8, 4}, {0, 2, 0});
+  const cells other = board_of({0, 2, 0}, {0, 0, 0, 4}, {0, 0, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0});
+  hex::searcher searcher(16);
+  const hex::decision first = searcher.decide(mid_game.data(), 3);
+  static_cast<void>(searcher.decide(other.data(), 4));
+  static_cast<void>(searcher.hint(other.data(), std::chrono::milliseconds(5)));
+  const hex::decision again = searcher.decide(mid_game.data(), 3);
+  EXPECT_EQ(first.result, outcome::move);
+  EXPECT_EQ(again.best, first.best);
+  EXPECT_EQ(again.positions, first.positions);
+  hex::searcher fresh(16);
+  EXPECT_EQ(fresh.decide(mid_game.data(), 3).positions, first.positions);
+  EXPECT_EQ(fresh.decide(mid_game.data()).best, searcher.decide(mid_game.data()).best);
+}
+
+// A game replayed from a seed must see the same draws whether or not the engine thought between
+// them.
+TEST(HexEngineSearch, LeavesTheGamesRandomDrawsAlone) {
+  const cells b =
+      board_of({2, 0, 4}, {8, 0, 16, 2}, {4, 32, 64, 2, 0}, {128, 256, 8, 4}, {0, 2, 0});
+  hex::searcher searcher(12);
+  std::srand(5);
+  const int undisturbed = std::rand();
+  std::srand(5);
+  static_cast<void>(searcher.decide(b.data(), 3));
+  static_cast<void>(searcher.hint(b.data(), std::chrono::milliseconds(5)));
+  EXPECT_EQ(std::rand(), undisturbed);
+}
+
+TEST(HexEngineSearch, HintAnswersWithAMove) {
+  const cells b =
+      board_of({2, 0, 4}, {8, 0, 16, 2}, {4, 32, 64, 2, 0}, {128, 256, 8, 4}, {0, 2, 0});
+  hex::searcher searcher(16);
+  const hex::decision d = searcher.hint(b.data(), std::chrono::milliseconds(30));
+  EXPECT_EQ(d.result, outcome::move);
+  EXPECT_GE(d.depth, 1);
+  // A budget too small for anything still answers with the depth-1 move.
+  const hex::decision rushed = searcher.hint(b.data(), std::chrono::milliseconds(0));
+  EXPECT_EQ(rushed.result, outcome::move);
+  EXPECT_EQ(rushed.depth, 1);
+  EXPECT_EQ(rushed.best, searcher.decide(b.data(), 1).best);
+}
+
+// The evaluation is the same from every side of the hexagon, which is what lets the search carry
+// on from a turned layout after w, x, e and z.
+TEST(HexEngineEvaluation, SameForEveryRotationAndReflection) {
+  const cells b =
+      board_of({2, 0, 4}, {8, 0, 16, 2}, {4, 32, 64, 2, 0}, {128, 256, 8, 4}, {0, 2, 1024});
+  const hex::packed_board board = packed(b);
+  cells mirrored{};
+  for (int row = 0; row < 5; ++row) {
+    const int first = hex::detail::row_first[row];
+    const int last = hex::detail::row_first[row + 1] - 1;
+    for (int k = first; k <= last; ++k) {
+      mirrored[static_cast<std::size_t>(k)] = b[static_cast<std::size_t>(first + last - k)];
+    }
+  }
+  const float expected = hex::evaluate(board);
+  const float close = 1e-6F * std::abs(expected);  // the same lines, added in another order
+  for (const hex::packed_board seen : {board, packed(mirrored)}) {
+    hex::packed_board turned = seen;
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_NEAR(hex::evaluate(turned), expected, close);
+      EXPECT_NEAR(hex::evaluate(hex::detail::gather<hex::detail::rising_order>(turned)), expected,
+                  close);
+      turned = hex::detail::gather<hex::detail::falling_order>(turned);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quon::hex_engine_test
