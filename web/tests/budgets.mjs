@@ -1,24 +1,45 @@
 // Measures the page's budgets in headless Chromium and prints them; a measurement, not a test
 // (times on a shared machine vary, so nothing here fails on a time).
-//   size: WebAssembly and JavaScript the page loads, gzipped (budget 250 KB)
+//   size: WebAssembly and JavaScript the page may load, gzipped (budget 250 KB)
 //   first board: navigation start to the first board drawn (budget 300 ms)
 //   key to board: a key's handler to the board updated, in the same task (within one frame)
 //   hint: the engine's hint as the page calls it (budget 150 ms)
-import { readFileSync } from 'node:fs';
-import { gzipSync } from 'node:zlib';
-import path from 'node:path';
-import { serve, launch, buildDir } from './support.mjs';
+import { serve, launch, codeSizes } from './support.mjs';
 
-const gz = (file) => gzipSync(readFileSync(path.join(buildDir, file)), { level: 9 }).length;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const max = (xs) => Math.max(...xs);
 const ms = (x) => `${x.toFixed(1)} ms`;
 
-const code = ['quon.wasm', 'quon.js', 'app.js', 'quon_engine.wasm', 'quon_engine.js', 'engine_worker.js'];
-const sizes = Object.fromEntries([...code, 'style.css', 'index.html'].map((f) => [f, gz(f)]));
-const loaded = code.reduce((sum, f) => sum + sizes[f], 0);
-console.log(`size: ${(loaded / 1024).toFixed(1)} KB gzipped of 250 KB (${code.map((f) => `${f} ${sizes[f]} B`).join(', ')}; ` +
-  `besides, style.css ${sizes['style.css']} B, index.html ${sizes['index.html']} B)`);
+const sizes = codeSizes();
+const loaded = sizes.reduce((sum, [, size]) => sum + size, 0);
+console.log(`size: ${(loaded / 1024).toFixed(1)} KB gzipped of 250 KB (${sizes.map(([f, size]) => `${f} ${size} B`).join(', ')})`);
+
+// Injected before the page's scripts: times from a key's press to the move drawn (the page tells
+// an observer after drawing, in the same task) and from a hint asked to its answer announced.
+function timeThePage() {
+  window.timings = { keyToBoard: [], hint: [] };
+  let pressed = null;
+  let hintAsked = null;
+  addEventListener('keydown', (event) => {
+    pressed = performance.now();
+    if (event.key === '?') hintAsked = pressed;
+  }, { capture: true });
+  window.quonObserver = {
+    moved: () => {
+      if (pressed !== null) window.timings.keyToBoard.push(performance.now() - pressed);
+      pressed = null;
+    },
+  };
+  addEventListener('DOMContentLoaded', () => {
+    new MutationObserver(() => {
+      const text = document.getElementById('announce').textContent;
+      if (hintAsked !== null && /^(Hint|No move|The computer)/.test(text)) {
+        window.timings.hint.push(performance.now() - hintAsked);
+        hintAsked = null;
+      }
+    }).observe(document.getElementById('announce'), { childList: true, characterData: true, subtree: true });
+  });
+}
 
 const server = await serve();
 const chromium = await launch();
@@ -30,7 +51,7 @@ try {
     await page.goto(`${server.origin}/?seed=${run}`);
     await page.waitForSelector('html[data-ready]');
     firsts.push(await page.evaluate(() => ({
-      first: window.quonStats.firstBoardMs,
+      first: performance.getEntriesByName('first-board')[0].startTime,
       scripts: performance.getEntriesByName('app-start')[0].startTime,
       core: performance.getEntriesByName('core-ready')[0].startTime,
     })));
@@ -46,22 +67,23 @@ try {
 
   const context = await chromium.browser.createBrowserContext();
   const page = await context.newPage();
+  await page.evaluateOnNewDocument(timeThePage);
   await page.goto(`${server.origin}/?seed=1`);
   await page.waitForSelector('html[data-ready]');
   for (let i = 0; i < 200; ++i) {
     await page.keyboard.press(['ArrowLeft', 'ArrowDown', 'ArrowRight', 'ArrowDown'][i % 4]);
     if (i % 10 === 0) {
-      const asked = await page.evaluate(() => window.quonStats.hintMs.length);
-      await page.keyboard.press('h');
-      await page.waitForFunction((n) => window.quonStats.hintMs.length > n, {}, asked);
+      const asked = await page.evaluate(() => window.timings.hint.length);
+      await page.keyboard.press('?');
+      await page.waitForFunction((n) => window.timings.hint.length > n, {}, asked);
     }
     if (await page.$eval('#square-over', (e) => !e.hidden)) await page.click('#square-over-new');
   }
-  const stats = await page.evaluate(() => window.quonStats);
-  console.log(`key to board: median ${ms(median(stats.keyToBoardMs))}, max ` +
-    `${ms(max(stats.keyToBoardMs))} over ${stats.keyToBoardMs.length} keys (one frame: 16.7 ms)`);
-  console.log(`hint, asked to shown (searched in the worker): median ${ms(median(stats.hintMs))}, max ${ms(max(stats.hintMs))} over ` +
-    `${stats.hintMs.length} hints (budget 150 ms)`);
+  const timings = await page.evaluate(() => window.timings);
+  console.log(`key to board: median ${ms(median(timings.keyToBoard))}, max ` +
+    `${ms(max(timings.keyToBoard))} over ${timings.keyToBoard.length} moves (one frame: 16.7 ms)`);
+  console.log(`hint, asked to shown (searched in the worker): median ${ms(median(timings.hint))}, max ${ms(max(timings.hint))} over ` +
+    `${timings.hint.length} hints (budget 150 ms)`);
   await context.close();
 } finally {
   await chromium.close();

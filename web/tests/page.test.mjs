@@ -4,10 +4,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync, readFileSync } from 'node:fs';
-import { gzipSync } from 'node:zlib';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { serve, launch, buildDir } from './support.mjs';
+import { serve, launch, buildDir, codeSizes } from './support.mjs';
 
 const artefacts = path.join(buildDir, 'artefacts');
 let server;
@@ -25,11 +24,19 @@ after(async () => {
   server?.close();
 });
 
+// Injected before the page's own scripts: the page tells an observer, when there is one, of each
+// move it shows; the tests keep them in window.quonLog.
+function observeMoves() {
+  window.quonLog = [];
+  window.quonObserver = { moved: (move) => window.quonLog.push(move) };
+}
+
 // A page in a context of its own (its own localStorage), recording its moves; page errors fail
 // the test that made them.
 async function open(query = '', { viewport = { width: 800, height: 900 }, context } = {}) {
   const ctx = context ?? await chromium.browser.createBrowserContext();
   const page = await ctx.newPage();
+  await page.evaluateOnNewDocument(observeMoves);
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.setViewport(viewport);
@@ -39,11 +46,8 @@ async function open(query = '', { viewport = { width: 800, height: 900 }, contex
   return page;
 }
 
-// The page's address with the move log on.
 function address(query) {
-  const url = new URL(query, `${server.origin}/`);
-  url.searchParams.set('record', '');
-  return url.href;
+  return new URL(query, `${server.origin}/`).href;
 }
 
 async function finish(page) {
@@ -65,13 +69,16 @@ const squareGame = (cells, { score = 0, bombs = 5, magic = 1, seed = 9 } = {}) =
 const hexGame = (cells, { score = 0, seed = 9 } = {}) =>
   JSON.stringify({ v: 1, data: [1, seed, 0, score, ...cells, 0] });
 
+// Replaces the origin's storage with entries and opens the page on it. The page is left first
+// (it stores its games as it goes) and the storage set from a page of the same origin that is not
+// the game's, so that the page then reads exactly entries, even for an address that differs only
+// after '#'.
 async function withStored(page, entries, query = '') {
+  await page.goto(`${server.origin}/style.css`);
   await page.evaluate((items) => {
     localStorage.clear();
     for (const [key, value] of items) localStorage.setItem(key, value);
   }, entries);
-  // By way of a blank page, so that an address differing only after '#' still loads anew.
-  await page.goto('about:blank');
   await page.goto(address(query));
   await page.waitForSelector('html[data-ready]');
 }
@@ -295,7 +302,6 @@ test('a reload resumes both games exactly, spawns to come included', async () =>
     hex: await cellsOf(page, 'hex'),
     scores: [await numberOf(page, 'square-score'), await numberOf(page, 'hex-score')],
   });
-  const stored = await page.evaluate(() => Object.entries(localStorage));
   const saved = await state();
   const reload = async () => {
     await page.reload();
@@ -304,6 +310,7 @@ test('a reload resumes both games exactly, spawns to come included', async () =>
   await reload();
   assert.equal(await page.$eval('#panel-hex', (e) => e.hidden), false, 'the hexagon tab stays open');
   assert.deepEqual(await state(), saved);
+  const stored = await page.evaluate(() => Object.entries(localStorage));
   // The next moves bring the same tiles after a reload from the same stored games.
   const goOn = async () => {
     await page.click('#tab-square');
@@ -322,6 +329,30 @@ test('a reload resumes both games exactly, spawns to come included', async () =>
   await page.keyboard.press('u');
   assert.match(await announced(page), /^Undone\./);
   await finish(page);
+});
+
+test('the games are stored when the page goes away, not on every key, and closing the tab loses no move', async () => {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await open('?seed=21', { context });
+  await page.evaluate(() => {
+    window.storeWrites = 0;
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function counted(...args) {
+      window.storeWrites += 1;
+      return setItem.apply(this, args);
+    };
+  });
+  for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
+  await page.click('#tab-hex');
+  for (const key of ['a', 'w', 'e', 'd']) await page.keyboard.press(key);
+  assert.equal(await page.evaluate(() => window.storeWrites), 0, 'stored on a key');
+  const shown = { square: await cellsOf(page, 'square'), hex: await cellsOf(page, 'hex') };
+  recorded.push(...await page.evaluate(() => window.quonLog));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  const again = await open('', { context });
+  assert.deepEqual({ square: await cellsOf(again, 'square'), hex: await cellsOf(again, 'hex') }, shown);
+  await finish(again);
 });
 
 test('damaged or foreign stored values are set aside with a quiet note', async () => {
@@ -421,9 +452,7 @@ test('screenshots of both boards at 390x844 and 1280x800, light and dark', async
 });
 
 test('what the page loads, WebAssembly and JavaScript, is at most 250 KB gzipped', () => {
-  const total = ['quon.wasm', 'quon.js', 'app.js', 'quon_engine.wasm', 'quon_engine.js', 'engine_worker.js']
-    .map((file) => gzipSync(readFileSync(path.join(buildDir, file)), { level: 9 }).length)
-    .reduce((a, b) => a + b, 0);
+  const total = codeSizes().reduce((sum, [, size]) => sum + size, 0);
   assert.ok(total <= 250 * 1024, `${total} bytes`);
 });
 

@@ -1,7 +1,9 @@
-// What the page's tests share: a static server over build-web/ on 127.0.0.1 that lives only as
+// What the page's tests share: a static server over the build folder (QUON_WEB_DIR, else build-web/) on 127.0.0.1 that lives only as
 // long as the tests, and a headless Chromium from the system's package.
 import { createServer } from 'node:http';
 import { readFile, mkdtemp, rm } from 'node:fs/promises';
+import { readdirSync, readFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -12,17 +14,26 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export const buildDir = path.resolve(process.env.QUON_WEB_DIR ?? new URL('../../build-web', import.meta.url).pathname);
 
-// Serves buildDir; files outside it are never served.
-export async function serve() {
+// The WebAssembly and JavaScript the page may load (its modules, the core, the engine and the
+// workers), each with its gzipped size.
+export function codeSizes() {
+  return readdirSync(buildDir).filter((f) => /\.(js|wasm)$/.test(f)).sort()
+    .map((file) => [file, gzipSync(readFileSync(path.join(buildDir, file)), { level: 9 }).length]);
+}
+
+// Serves root (buildDir unless given); files outside it are never served.
+export async function serve(root = buildDir) {
   const server = createServer(async (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     const name = url.pathname === '/' ? '/index.html' : decodeURIComponent(url.pathname);
-    const file = path.resolve(buildDir, `.${name}`);
-    if (!file.startsWith(buildDir + path.sep)) {
+    const file = path.resolve(root, `.${name}`);
+    if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
       return;
     }
