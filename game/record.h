@@ -45,12 +45,12 @@ struct record {
   bool finished = false;  // the game was over at the end
 };
 
-// Ints, each from 0 to 2^24 - 1 (exact in any JavaScript number), version first; actions packed
-// about one byte each.
+// Ints from 0 to INT_MAX (exact in any JavaScript number), version first; the actions packed
+// four to an int of 24 bits, each move taking six bits.
 std::vector<int> encode_ints(const record& game);
 std::optional<record> decode_ints(std::span<const int> ints);
 
-// One line of printable ASCII without a line feed.
+// One line of printable ASCII without a line feed; a move takes one character.
 std::string encode_line(const record& game);
 std::optional<record> decode_line(std::string_view line);
 

@@ -1,0 +1,313 @@
+#include "game/record.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <climits>
+#include <cstddef>
+#include <system_error>
+
+#include "game/session.h"
+
+namespace quon::game {
+namespace {
+
+// Version 2 is this format; version 1 was the page's stored game of undo steps.
+constexpr int format_version = 2;
+constexpr std::string_view line_mark = "quon-record";
+
+// Actions as a stream of six-bit codes: a move is its direction; undo, bomb and magic a code of
+// their own followed by their values (a cell as 4 * (row - 1) + column - 1, a value as its
+// power of two).
+constexpr int undo_code = 6;
+constexpr int bomb_code = 7;
+constexpr int magic_code = 8;
+constexpr int code_bits = 6;
+constexpr int codes_per_int = 4;
+
+std::vector<int> codes_of(const std::vector<action>& actions) {
+  std::vector<int> codes;
+  codes.reserve(actions.size());
+  for (const action& done : actions) {
+    const int cell = 4 * (done.row - 1) + done.column - 1;
+    switch (done.kind) {
+      case action_kind::move:
+        codes.push_back(done.direction);
+        break;
+      case action_kind::undo:
+        codes.push_back(undo_code);
+        break;
+      case action_kind::bomb:
+        codes.insert(codes.end(), {bomb_code, cell});
+        break;
+      case action_kind::magic:
+        codes.insert(codes.end(),
+                     {magic_code, std::countr_zero(static_cast<unsigned>(done.value)), cell});
+        break;
+    }
+  }
+  return codes;
+}
+
+// The actions of codes, or nothing when a code is out of place or out of range.
+std::optional<std::vector<action>> actions_of(board_kind kind, std::span<const int> codes) {
+  const int directions = geometry_of(kind).direction_count();
+  std::vector<action> actions;
+  const auto cell_at = [&](std::size_t at, int& row, int& column) {
+    if (at >= codes.size() || codes[at] < 0 || codes[at] >= 16) {
+      return false;
+    }
+    row = codes[at] / 4 + 1;
+    column = codes[at] % 4 + 1;
+    return true;
+  };
+  for (std::size_t at = 0; at < codes.size(); ++at) {
+    const int code = codes[at];
+    action done;
+    if (code >= 0 && code < directions) {
+      done = action::move(code);
+    } else if (code == undo_code) {
+      done = action::undo();
+    } else if (code == bomb_code) {
+      done.kind = action_kind::bomb;
+      if (!cell_at(++at, done.row, done.column)) {
+        return std::nullopt;
+      }
+    } else if (code == magic_code) {
+      done.kind = action_kind::magic;
+      if (++at >= codes.size() || codes[at] < 1 || codes[at] > 20 ||
+          !cell_at(++at, done.row, done.column)) {
+        return std::nullopt;
+      }
+      done.value = 1 << codes[at - 1];
+    } else {
+      return std::nullopt;
+    }
+    actions.push_back(done);
+  }
+  return actions;
+}
+
+// Everything but the actions, as ints from 0 to INT_MAX: version, board, source, the seed and
+// the spawns at the start in 16-bit halves, new game, finished, then the start and the end as
+// cells, score, bombs and magic.
+void put_position(std::vector<int>& out, const position& p) {
+  const std::span<const int> board = p.board();
+  out.insert(out.end(), board.begin(), board.end());
+  out.insert(out.end(), {p.score, p.bombs_left, p.magic_left});
+}
+
+std::vector<int> head_of(const record& game) {
+  std::vector<int> head = {format_version,
+                           static_cast<int>(game.kind),
+                           static_cast<int>(game.source),
+                           static_cast<int>(game.seed & 0xFFFFU),
+                           static_cast<int>(game.seed >> 16),
+                           static_cast<int>(game.spawns_at_start & 0xFFFFU),
+                           static_cast<int>(game.spawns_at_start >> 16),
+                           game.new_game ? 1 : 0,
+                           game.finished ? 1 : 0};
+  put_position(head, game.start);
+  put_position(head, game.end);
+  return head;
+}
+
+constexpr std::size_t fixed_head = 9;
+
+std::size_t head_length(board_kind kind) {
+  return fixed_head + 2 * (static_cast<std::size_t>(geometry_of(kind).cell_count()) + 3);
+}
+
+bool take_position(std::span<const int> in, board_kind kind, position& p) {
+  p = position{};
+  p.kind = kind;
+  const auto count = static_cast<std::size_t>(geometry_of(kind).cell_count());
+  std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(count), p.cells.begin());
+  p.score = in[count];
+  p.bombs_left = in[count + 1];
+  p.magic_left = in[count + 2];
+  return acceptable(p);
+}
+
+bool half(int value) { return value >= 0 && value <= 0xFFFF; }
+bool flag(int value) { return value == 0 || value == 1; }
+
+// The record without its actions, from a head of the right length; nothing when a value is out
+// of range or a position is no game.
+std::optional<record> take_head(std::span<const int> head) {
+  if (head.size() < fixed_head || head[0] != format_version || !flag(head[1]) || !flag(head[2]) ||
+      !half(head[3]) || !half(head[4]) || !half(head[5]) || !half(head[6]) || !flag(head[7]) ||
+      !flag(head[8])) {
+    return std::nullopt;
+  }
+  record game;
+  game.kind = static_cast<board_kind>(head[1]);
+  if (head.size() != head_length(game.kind)) {
+    return std::nullopt;
+  }
+  game.source = static_cast<spawn_source>(head[2]);
+  game.seed = static_cast<std::uint32_t>(head[3]) | static_cast<std::uint32_t>(head[4]) << 16;
+  game.spawns_at_start = static_cast<std::uint32_t>(head[5]) | static_cast<std::uint32_t>(head[6])
+                                                                   << 16;
+  game.new_game = head[7] == 1;
+  game.finished = head[8] == 1;
+  const std::size_t position_length = (head.size() - fixed_head) / 2;
+  if (!take_position(head.subspan(fixed_head, position_length), game.kind, game.start) ||
+      !take_position(head.subspan(fixed_head + position_length), game.kind, game.end)) {
+    return std::nullopt;
+  }
+  return game;
+}
+
+constexpr std::string_view code_letters =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+
+}  // namespace
+
+std::vector<int> encode_ints(const record& game) {
+  std::vector<int> out = head_of(game);
+  const std::vector<int> codes = codes_of(game.actions);
+  out.push_back(static_cast<int>(codes.size()));
+  for (std::size_t at = 0; at < codes.size(); at += codes_per_int) {
+    int packed = 0;
+    for (std::size_t i = 0; i < codes_per_int && at + i < codes.size(); ++i) {
+      packed |= codes[at + i] << (code_bits * static_cast<int>(i));
+    }
+    out.push_back(packed);
+  }
+  return out;
+}
+
+std::optional<record> decode_ints(std::span<const int> ints) {
+  if (ints.size() < fixed_head + 2) {
+    return std::nullopt;
+  }
+  const board_kind kind = ints[1] == 1 ? board_kind::hex : board_kind::square;
+  const std::size_t head = head_length(kind);
+  if (ints.size() <= head) {
+    return std::nullopt;
+  }
+  std::optional<record> game = take_head(ints.first(head));
+  const int count = ints[head];
+  if (!game || count < 0 || static_cast<std::size_t>(count) > 3 * max_record_actions ||
+      ints.size() - head - 1 !=
+          (static_cast<std::size_t>(count) + codes_per_int - 1) / codes_per_int) {
+    return std::nullopt;
+  }
+  std::vector<int> codes;
+  codes.reserve(static_cast<std::size_t>(count));
+  for (std::size_t at = 0; codes.size() < static_cast<std::size_t>(count); ++at) {
+    const int packed = ints[head + 1 + at];
+    if (packed < 0 || packed >= 1 << (code_bits * codes_per_int)) {
+      return std::nullopt;
+    }
+    for (int i = 0; i < codes_per_int && codes.size() < static_cast<std::size_t>(count); ++i) {
+      codes.push_back(packed >> (code_bits * i) & ((1 << code_bits) - 1));
+    }
+  }
+  std::optional<std::vector<action>> actions = actions_of(kind, codes);
+  if (!actions || actions->size() > max_record_actions) {
+    return std::nullopt;
+  }
+  game->actions = std::move(*actions);
+  return game;
+}
+
+std::string encode_line(const record& game) {
+  std::string line(line_mark);
+  for (const int value : head_of(game)) {
+    line += ' ';
+    line += std::to_string(value);
+  }
+  line += ' ';
+  line += 'A';  // the actions follow, possibly none
+  for (const int code : codes_of(game.actions)) {
+    line += code_letters[static_cast<std::size_t>(code)];
+  }
+  return line;
+}
+
+std::optional<record> decode_line(std::string_view line) {
+  if (!line.starts_with(line_mark)) {
+    return std::nullopt;
+  }
+  line.remove_prefix(line_mark.size());
+  std::vector<int> head;
+  constexpr std::size_t longest_head = fixed_head + 2 * (max_cells + 3);
+  while (line.size() >= 2 && line[0] == ' ' && line[1] != 'A') {
+    if (head.size() == longest_head) {
+      return std::nullopt;
+    }
+    int value = 0;
+    const char* first = line.data() + 1;
+    const auto [end, error] = std::from_chars(first, line.data() + line.size(), value);
+    if (error != std::errc{} || end == first) {
+      return std::nullopt;
+    }
+    head.push_back(value);
+    line.remove_prefix(static_cast<std::size_t>(end - line.data()));
+  }
+  if (!line.starts_with(" A") || line.size() - 2 > 3 * max_record_actions) {
+    return std::nullopt;
+  }
+  std::optional<record> game = take_head(head);
+  if (!game) {
+    return std::nullopt;
+  }
+  std::vector<int> codes;
+  codes.reserve(line.size() - 2);
+  for (const char letter : line.substr(2)) {
+    const std::size_t code = code_letters.find(letter);
+    if (code == std::string_view::npos) {
+      return std::nullopt;
+    }
+    codes.push_back(static_cast<int>(code));
+  }
+  std::optional<std::vector<action>> actions = actions_of(game->kind, codes);
+  if (!actions || actions->size() > max_record_actions) {
+    return std::nullopt;
+  }
+  game->actions = std::move(*actions);
+  return game;
+}
+
+std::optional<record> decode_version_1(board_kind kind, std::span<const int> ints) {
+  // Square: 1, seed, spawns, score, bombs, magic, 16 cells, the number of undo steps and each
+  // as 16 cells, score, bombs and magic. Hexagon: 1, seed, spawns, score, 19 cells, the number
+  // of steps and each as 19 cells and a score. The steps are checked but not kept.
+  const bool square = kind == board_kind::square;
+  const std::size_t cells = square ? 16 : 19;
+  const std::size_t head = square ? 22 : 23;
+  const std::size_t step = square ? 19 : 20;
+  constexpr int most_steps = 100;
+  if (ints.size() < head + 1 || ints[0] != 1 || ints[2] < 0) {
+    return std::nullopt;
+  }
+  const int steps = ints[head];
+  if (steps < 0 || steps > most_steps ||
+      ints.size() != head + 1 + static_cast<std::size_t>(steps) * step) {
+    return std::nullopt;
+  }
+  for (int s = 0; s < steps; ++s) {
+    const std::span<const int> p =
+        ints.subspan(head + 1 + static_cast<std::size_t>(s) * step, step);
+    if (!std::ranges::all_of(p.first(cells), acceptable_tile) || p[cells] < 0) {
+      return std::nullopt;
+    }
+  }
+  position now;
+  now.kind = kind;
+  const std::size_t first_cell = square ? 6 : 4;
+  std::copy(ints.begin() + static_cast<std::ptrdiff_t>(first_cell),
+            ints.begin() + static_cast<std::ptrdiff_t>(first_cell + cells), now.cells.begin());
+  now.score = ints[3];
+  now.bombs_left = square ? ints[4] : 0;
+  now.magic_left = square ? ints[5] : 0;
+  session resumed(kind, spawn_source::per_spawn, static_cast<std::uint32_t>(ints[1]));
+  if (!resumed.resume(now, static_cast<std::uint32_t>(ints[2]))) {
+    return std::nullopt;
+  }
+  return resumed.to_record();
+}
+
+}  // namespace quon::game

@@ -1,0 +1,207 @@
+// A game's record: the acceptance rule for stored games, the encodings and their refusals, the
+// replay, and the page's stored games of the previous format.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/record.h"
+#include "game/replay.h"
+#include "game/session.h"
+
+namespace quon::game_record_test {
+
+using game::action;
+using game::board_kind;
+using game::position;
+using game::record;
+using game::session;
+using game::spawn_source;
+
+// A game of every kind of action, ended over or not.
+session played_game(board_kind kind, spawn_source source, std::uint32_t seed) {
+  session s(kind, source, seed);
+  if (source == spawn_source::continuous) {
+    std::srand(seed);
+  }
+  s.start();
+  for (int k = 0; k < 300 && !s.over(); ++k) {
+    s.act(action::move((k * 5 + k / 7) % s.shape().direction_count()));
+    if (k % 50 == 10) {
+      s.act(action::undo());
+    }
+    if (k == 30 && kind == board_kind::square) {
+      for (int cell = 1; cell <= 16; ++cell) {
+        const int row = (cell - 1) / 4 + 1;
+        const int column = (cell - 1) % 4 + 1;
+        if (!s.act(action::bomb(row, column)).refused()) {
+          break;
+        }
+      }
+      for (int cell = 1; cell <= 16; ++cell) {
+        if (!s.act(action::magic(2, (cell - 1) / 4 + 1, (cell - 1) % 4 + 1)).refused()) {
+          break;
+        }
+      }
+    }
+  }
+  return s;
+}
+
+TEST(GameRecord, EncodingsRoundTripAndReplayToTheSameGame) {
+  for (const board_kind kind : {board_kind::square, board_kind::hex}) {
+    for (const spawn_source source : {spawn_source::continuous, spawn_source::per_spawn}) {
+      SCOPED_TRACE(std::string(game::name_of(kind)) +
+                   (source == spawn_source::continuous ? " continuous" : " per spawn"));
+      const record made = played_game(kind, source, 4000000000U).to_record();
+      ASSERT_GT(made.actions.size(), 100U);
+      const std::vector<int> ints = game::encode_ints(made);
+      for (const int value : ints) {
+        ASSERT_GE(value, 0);
+      }
+      // About six bits a move.
+      EXPECT_LT(ints.size(), 60 + made.actions.size() / 3);
+      const std::optional<record> from_ints = game::decode_ints(ints);
+      const std::optional<record> from_line = game::decode_line(game::encode_line(made));
+      ASSERT_TRUE(from_ints && from_line);
+      EXPECT_EQ(game::encode_ints(*from_ints), ints);
+      EXPECT_EQ(game::encode_line(*from_line), game::encode_line(made));
+      const std::optional<session> again = game::replay(*from_line);
+      ASSERT_TRUE(again);
+      EXPECT_EQ(again->current(), made.end);
+      EXPECT_EQ(again->undo_steps(), played_game(kind, source, 4000000000U).undo_steps());
+    }
+  }
+}
+
+TEST(GameRecord, DamagedRecordsAreRefused) {
+  const record made = played_game(board_kind::square, spawn_source::per_spawn, 3).to_record();
+  const std::vector<int> ints = game::encode_ints(made);
+  const std::string line = game::encode_line(made);
+
+  // Cut short, one too many, every value out of range: refused, never a crash.
+  EXPECT_FALSE(game::decode_ints(std::span(ints).first(ints.size() - 1)));
+  std::vector<int> longer = ints;
+  longer.push_back(0);
+  EXPECT_FALSE(game::decode_ints(longer));
+  EXPECT_FALSE(game::decode_ints({}));
+  for (std::size_t k = 0; k < ints.size(); ++k) {
+    for (const int bad : {-1, INT_MAX, 1 << 24}) {
+      std::vector<int> damaged = ints;
+      damaged[k] = bad;
+      const std::optional<record> decoded = game::decode_ints(damaged);
+      if (decoded) {
+        // A value that still decodes must not replay to the recorded game.
+        EXPECT_FALSE(game::replay(*decoded) && game::encode_ints(*decoded) == ints) << k;
+      }
+    }
+  }
+  EXPECT_FALSE(game::decode_line(line.substr(0, line.size() / 2) + "!"));
+  EXPECT_FALSE(game::decode_line("quon-record 2 0 1 99999999999999999999"));
+  EXPECT_FALSE(game::decode_line(""));
+
+  // A record whose moves were changed decodes, but does not play back to its end.
+  record altered = made;
+  std::swap(altered.actions[5], altered.actions[6]);
+  if (altered.actions[5] != altered.actions[6]) {
+    EXPECT_FALSE(game::replay(altered));
+  }
+  record wrong_end = made;
+  wrong_end.end.score += 4;
+  EXPECT_FALSE(game::replay(wrong_end));
+  record wrong_start = made;
+  wrong_start.start.cells[0] = wrong_start.start.cells[0] == 0 ? 2 : 0;
+  wrong_start.start.cells[15] = 2;
+  EXPECT_FALSE(game::replay(wrong_start));
+}
+
+// One rule for stored games on every face: tiles 0 or 2 to 2^20, a tile at least, score and
+// counts in range.
+TEST(GameRecord, OneAcceptanceRule) {
+  position p;
+  p.kind = board_kind::square;
+  p.bombs_left = 5;
+  p.magic_left = 1;
+  EXPECT_FALSE(game::acceptable(p));  // no tile on the board
+  p.cells[3] = 2;
+  EXPECT_TRUE(game::acceptable(p));
+  struct change {
+    int cell;
+    int value;
+    bool accepted;
+  };
+  const change changes[] = {{0, 1 << 20, true}, {0, 1 << 21, false}, {0, 3, false},
+                            {0, 1, false},      {0, -2, false},      {15, 4, true}};
+  for (const change& c : changes) {
+    position changed = p;
+    changed.cells[static_cast<std::size_t>(c.cell)] = c.value;
+    EXPECT_EQ(game::acceptable(changed), c.accepted) << c.value;
+  }
+  position counts = p;
+  counts.bombs_left = 6;
+  EXPECT_FALSE(game::acceptable(counts));
+  counts = p;
+  counts.magic_left = -1;
+  EXPECT_FALSE(game::acceptable(counts));
+  counts = p;
+  counts.score = -1;
+  EXPECT_FALSE(game::acceptable(counts));
+  counts.score = INT_MAX;
+  EXPECT_TRUE(game::acceptable(counts));
+
+  position hex;
+  hex.kind = board_kind::hex;
+  hex.cells[18] = 2;
+  EXPECT_TRUE(game::acceptable(hex));
+  hex.bombs_left = 1;  // the hexagon has no bombs
+  EXPECT_FALSE(game::acceptable(hex));
+  session refused(board_kind::hex, spawn_source::per_spawn, 1);
+  EXPECT_FALSE(refused.resume(hex));
+}
+
+// The page's stored game of the previous format resumes at its current position.
+TEST(GameRecord, VersionOneStoredGamesResumeWhereTheyStood) {
+  // Square: version, seed, spawns, score, bombs, magic, 16 cells, two undo steps.
+  std::vector<int> square = {1, -5, 40, 120, 3, 0, 2, 0, 0, 0,  0, 4,
+                             0, 0,  0,  0,   8, 0, 0, 0, 0, 16, 2};
+  for (int step = 0; step < 2; ++step) {
+    for (int k = 0; k < 16; ++k) {
+      square.push_back(k == 0 ? 2 : 0);
+    }
+    square.insert(square.end(), {100, 4, 1});
+  }
+  const std::optional<record> migrated = game::decode_version_1(board_kind::square, square);
+  ASSERT_TRUE(migrated);
+  std::optional<session> s = game::replay(*migrated);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->score(), 120);
+  EXPECT_EQ(s->bombs_left(), 3);
+  EXPECT_EQ(s->magic_left(), 0);
+  EXPECT_EQ(s->cells()[5], 4);
+  EXPECT_EQ(s->seed(), static_cast<std::uint32_t>(-5));
+  EXPECT_EQ(s->spawns(), 40U);
+  EXPECT_TRUE(s->act(action::undo()).why == game::refusal::nothing_to_undo);
+  // It goes on as the page would have: the next spawn from the stored seed and count.
+  ASSERT_TRUE(s->act(action::move(game::square_direction::right)).changed);
+  EXPECT_EQ(s->spawns(), 41U);
+
+  // Hexagon: version, seed, spawns, score, 19 cells, no steps.
+  std::vector<int> hex = {1, 9, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0};
+  EXPECT_TRUE(game::decode_version_1(board_kind::hex, hex));
+  // Refused as any damaged game: an empty board, a wrong step count, a bad tile.
+  std::vector<int> empty = hex;
+  empty[4] = 0;
+  empty[22] = 0;
+  EXPECT_FALSE(game::decode_version_1(board_kind::hex, empty));
+  std::vector<int> steps = hex;
+  steps.back() = 1;
+  EXPECT_FALSE(game::decode_version_1(board_kind::hex, steps));
+  std::vector<int> tile = hex;
+  tile[5] = 6;
+  EXPECT_FALSE(game::decode_version_1(board_kind::hex, tile));
+  EXPECT_FALSE(game::decode_version_1(board_kind::square, hex));
+}
+
+}  // namespace quon::game_record_test
