@@ -20,5 +20,5 @@ nice -n 10 g++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -Wshadow -Werror -I. \
   web/tests/replay_check.cpp rules/square.cpp rules/hex.cpp -o build-web/replay_check
 
 # Screenshots and the recorded moves land in build-web/artefacts/.
-timeout 1200 node --test --test-reporter=spec web/tests/page.test.mjs
+timeout 1200 node --test --test-reporter=spec web/tests/*.test.mjs
 timeout 300 node web/tests/budgets.mjs
