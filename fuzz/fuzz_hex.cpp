@@ -18,7 +18,7 @@ namespace {
 int play() {
   std::srand(1);
   quon::console::forget_read_ahead();
-  return quon::play_hex({.game_over_pause = 0});
+  return quon::play_hex({}, {.game_over_pause = 0});
 }
 
 }  // namespace

@@ -15,10 +15,6 @@ constexpr int unread = -1;
 
 }  // namespace
 
-const char* saved_game_file(board_kind kind) {
-  return kind == board_kind::square ? "SAVED_GAME.txt" : "SAVED GAMEH.txt";
-}
-
 std::optional<position> read_saved_game(board_kind kind) {
   const geometry& shape = geometry_of(kind);
   position stored{kind, {}, unread, shape.bombs_per_game, shape.magic_per_game};

@@ -11,8 +11,12 @@
 
 namespace quon::game {
 
-// The file the board's game is saved in ("SAVED_GAME.txt", "SAVED GAMEH.txt").
-const char* saved_game_file(board_kind kind);
+// The files each board's game is saved in.
+inline constexpr const char* square_saved_game_file = "SAVED_GAME.txt";
+inline constexpr const char* hex_saved_game_file = "SAVED GAMEH.txt";
+inline constexpr const char* saved_game_file(board_kind kind) {
+  return kind == board_kind::square ? square_saved_game_file : hex_saved_game_file;
+}
 
 // The saved game, when the file holds one the acceptance rule takes; the power-ups are the
 // board's per-game numbers, since the file keeps none.

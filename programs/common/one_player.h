@@ -1,6 +1,6 @@
 // What the one-player games do alike, whatever their board: the offer of the saved game at
 // start, the turn's screen (redrawn in place at a terminal, with the answer to the last action
-// kept on it), undo back to the start of the run, the save that counts only once it reads back,
+// kept on it), the save that counts only once it reads back,
 // the end of the game, and the loop that ties them together. A game brings its board as a type
 // with the members that `one_player_game` lists.
 #ifndef QUON_PROGRAMS_COMMON_ONE_PLAYER_H
@@ -36,6 +36,22 @@ inline constexpr std::string_view game_over = "Game over.";
 inline std::string not_a_game(std::string_view file) {
   return std::string(file) + " does not hold a complete game; a new game starts.";
 }
+// The computer player's answers.
+inline constexpr std::string_view no_move = "No move changes the board.";
+inline constexpr std::string_view no_player = "The computer does not play this board.";
+inline constexpr std::string_view autoplay = "Autoplay.";
+inline std::string cell(int row, int column) {
+  return "row " + std::to_string(row) + ", column " + std::to_string(column);
+}
+inline std::string unreadable(int row, int column) {
+  return "The computer reads tiles up to 32768, not the one on " + cell(row, column) + '.';
+}
+// A move as the player knows it: "left (a)".
+inline std::string move_of(std::string_view name, char key) {
+  return std::string(name) + " (" + key + ")";
+}
+inline std::string hint(std::string_view move) { return "Hint: " + std::string(move) + '.'; }
+inline std::string played(std::string_view move) { return "Played " + std::string(move) + '.'; }
 }  // namespace say
 
 // What one action did: nothing to the board, changed it (so the game may be over), or ended
@@ -55,28 +71,6 @@ struct settings {
 // status.
 int run(int argc, char* argv[], const program_description& program,
         int (*play)(const command_line& options));
-
-// The positions before each change of the board in this run, the latest last. A game has a
-// bounded number of changes (each move adds a tile's worth to the board), so this stays small.
-template <class Position>
-class undo_stack {
- public:
-  void remember(const Position& before) { steps_.push_back(before); }
-
-  // Hands the latest position to restore(position) and forgets it; what to tell the player.
-  template <class Restore>
-  std::string_view undo(Restore&& restore) {
-    if (steps_.empty()) {
-      return say::nothing_to_undo;
-    }
-    restore(steps_.back());
-    steps_.pop_back();
-    return say::undone;
-  }
-
- private:
-  std::vector<Position> steps_;
-};
 
 // What a game puts on the terminal screen besides the message and the keys: its board, cell by
 // cell, row after row, and the lines of its status block.

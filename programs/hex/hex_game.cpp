@@ -1,16 +1,15 @@
 #include "programs/hex/hex_game.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "programs/common/hex_game.h"
-#include "programs/common/key_table.h"
+#include "game/saved_files.h"
+#include "programs/common/board_face.h"
 #include "programs/common/one_player.h"
-#include "programs/common/saved_game_check.h"
 #include "programs/console/key_read.h"
 #include "rules/tile_rules.h"
 
@@ -43,80 +42,29 @@ constexpr std::string_view screen_keys =
 constexpr std::string_view title = "QUON  HEXAGON";
 }  // namespace say
 
-constexpr std::array<int, 5> hex_row_lengths = {3, 4, 5, 4, 3};
-// Each short row stands half a cell in per cell it lacks, so every cell sits between two of the
-// row beside it.
-constexpr std::array<int, 5> hex_row_shifts = {2, 1, 0, 1, 2};
-
 // The rows print_hex leaves empty under the score line.
 constexpr int empty_lines_under_board = 3;
 
-std::array<std::span<int>, 5> rows_of(hex_board& b) { return {b.r1, b.r2, b.r3, b.r4, b.r5}; }
-
-// What undo brings back.
-struct hex_position {
-  hex_board board;
-  int score = 0;
-};
-
-// Reads the saved game into board and score; true when the file holds a whole game.
-bool read_hex_game(hex_board& board, int& score) {
-  for (const std::span<int> row : rows_of(board)) {
-    std::ranges::fill(row, unread);
-  }
-  score = unread;
-  tile_rules::openh(board.r1, board.r2, board.r3, board.r4, board.r5, score);
-  return holds_a_game({board.r1, board.r2, board.r3, board.r4, board.r5}, score);
-}
-
-// The hexagon as the one-player loop drives it.
-struct hex_state {
-  static constexpr const char* saved_game_file = "SAVED GAMEH.txt";
+// The hexagon as the one-player loop drives it: the game core's session under quon_hex's keys.
+struct hex_state : one_player::board_face {
+  static constexpr const char* saved_game_file = game::hex_saved_game_file;
   static constexpr std::string_view keys = say::keys;
   static constexpr std::string_view screen_keys = say::screen_keys;
-  using position = hex_position;
 
-  hex_game game;
-  one_player::undo_stack<position> undo_steps;
-  std::string message;
-  int last_gain = 0;
-  int best = 0;  // of this run: the hexagon keeps no log
+  explicit hex_state(std::uint32_t seed) : board_face(game::board_kind::hex, seed) {}
 
-  static bool read_saved_game(position& stored) {
-    return read_hex_game(stored.board, stored.score);
-  }
-  void write_saved_game() {
-    hex_board& b = game.board;
-    tile_rules::saveh(b.r1, b.r2, b.r3, b.r4, b.r5, game.score);
-  }
-  bool is_current(position& stored) {
-    return !hex_boards_differ(stored.board, game.board) && stored.score == game.score;
-  }
-  void resume(position& stored) {
-    copy_hex_board(stored.board, game.board);
-    game.score = stored.score;
-  }
-  void blank_saved_game() {
-    hex_board& b = game.board;
-    tile_rules::deleteh(b.r1, b.r2, b.r3, b.r4, b.r5, game.score);
-  }
-  // An empty hexagon and two spawns, the free list rebuilt for the second.
-  void start_new() {
-    game.board = {};
-    game.score = 0;
-    spawn(game);
-    spawn(game);
-  }
-  // The test reads nothing from the copy of the board it is handed, so the board itself serves.
-  bool over() {
-    hex_board& b = game.board;
-    return tile_rules::game_overh(b.r1, b.r2, b.r3, b.r4, b.r5, game.score, b.r1, b.r2, b.r3, b.r4,
-                                  b.r5);
-  }
-  int score() const { return game.score; }
-  void draw_board() {
-    hex_board& b = game.board;
-    tile_rules::print_hex(b.r1, b.r2, b.r3, b.r4, b.r5, game.score);
+  void draw_board() const {
+    // The library's display takes the rows as its own variables.
+    const std::span<const int> cells = game.cells();
+    int r1[3], r2[4], r3[5], r4[4], r5[3];
+    auto from = cells.begin();
+    for (const std::span<int> row : {std::span<int>(r1), std::span<int>(r2), std::span<int>(r3),
+                                     std::span<int>(r4), std::span<int>(r5)}) {
+      std::copy(from, from + static_cast<std::ptrdiff_t>(row.size()), row.begin());
+      from += static_cast<std::ptrdiff_t>(row.size());
+    }
+    int score = game.score();
+    tile_rules::print_hex(r1, r2, r3, r4, r5, score);
     // At a terminal what follows is written over the empty lines under the score, so that the
     // board, the message and the key map fit a screen of 24 lines.
     if (console::output_is_terminal()) {
@@ -125,50 +73,18 @@ struct hex_state {
   }
   // The score is on the board's last line; nothing else is counted.
   void draw_status() const {}
-  one_player::screen_view view() {
-    best = std::max(best, game.score);
-    one_player::screen_view shown{say::title, {hex_row_lengths, hex_row_shifts}, {}, {}};
-    for (const std::span<int> row : rows_of(game.board)) {
-      shown.cells.insert(shown.cells.end(), row.begin(), row.end());
-    }
-    shown.status = {
-        "Score        " + std::to_string(game.score),
-        "Best         " + std::to_string(best),
-        "Last move    " + (last_gain > 0 ? '+' + std::to_string(last_gain) : std::string("-")),
-    };
-    return shown;
-  }
+  one_player::screen_view view() const { return board_face::view(say::title); }
   outcome act_on(const console::key_press& key);
 };
 
-outcome move(hex_state& state, const hex_move& apply) {
-  const int score_before = state.game.score;
-  state.last_gain = 0;
-  if (!move_and_spawn(state.game, apply)) {
-    state.message = say::invalid_move;
-    return outcome::play_on;
-  }
-  state.last_gain = state.game.score - score_before;
-  state.undo_steps.remember({state.game.previous_board, score_before});
-  return outcome::changed;
-}
-
-outcome undo(hex_state& state) {
-  state.message = state.undo_steps.undo([&state](hex_position& last) {
-    copy_hex_board(last.board, state.game.board);
-    state.game.score = last.score;
-  });
-  return outcome::play_on;
-}
-
 outcome hex_state::act_on(const console::key_press& key) {
-  if (const hex_move* chosen = find_key(hex_moves, key.code)) {
-    return move(*this, *chosen);
+  if (const int direction = game.shape().direction_of_key(key.code); direction >= 0) {
+    return move(direction);
   }
   last_gain = 0;
   switch (key.code) {
     case 'u':
-      return undo(*this);
+      return undo();
     case 'v':
       message = one_player::save_checked(*this);
       return outcome::play_on;
@@ -188,8 +104,8 @@ const program_description hex_program = {
     "merge.",
     keys};
 
-int play_hex(const one_player::settings& settings) {
-  hex_state state;
+int play_hex(const command_line& options, const one_player::settings& settings) {
+  hex_state state(options.seed.value_or(0));
   one_player::play(state, settings);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "programs/hex/hex_game.h"
 
 int main(int argc, char* argv[]) {
-  return quon::one_player::run(argc, argv, quon::hex_program,
-                               [](const quon::command_line&) { return quon::play_hex(); });
+  return quon::one_player::run(
+      argc, argv, quon::hex_program,
+      [](const quon::command_line& options) { return quon::play_hex(options); });
 }

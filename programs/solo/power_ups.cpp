@@ -9,89 +9,74 @@
 namespace quon::solo {
 namespace {
 
+using game::refusal;
 using one_player::outcome;
 
-bool on_board(int row, int column) { return row >= 1 && row <= 4 && column >= 1 && column <= 4; }
-
-int largest_tile(const tile_rules::board& board) {
-  int largest = 0;
-  for (const auto& row : board) {
-    for (const int value : row) {
-      largest = value > largest ? value : largest;
-    }
+// What quon says for each refusal of a bomb or magic aimed at a cell.
+std::string refused_words(const solo_state& state, refusal why, int row, int column) {
+  switch (why) {
+    case refusal::no_bombs_left:
+      return std::string(say::no_bombs);
+    case refusal::no_magic_left:
+      return std::string(say::no_magic);
+    case refusal::off_the_board:
+      return std::string(say::off_board);
+    case refusal::cell_empty:
+      return say::nothing_to_bomb(row, column);
+    case refusal::cell_taken:
+      return say::cell_taken(row, column);
+    case refusal::value_not_allowed:
+      return say::magic_value(state.game.largest_tile());
+    default:
+      break;
   }
-  return largest;
+  return std::string(say::invalid_input);
 }
 
-enum class answer { given, refused, ended };
-
-// With a power-up left, asks for one line of numbers.size() whole numbers, the last two a row
-// and a column on the board. What is refused leaves its reason in the message.
-answer ask_for_cell(solo_state& state, int left, std::string_view none_left,
-                    std::string_view prompt, std::string_view format, std::span<int> numbers) {
-  if (left <= 0) {
-    state.message = none_left;
-    return answer::refused;
+// With the power-up available, asks for one line of numbers.size() whole numbers (the last two
+// a row and a column) and hands them to the game; what is refused leaves its reason in the
+// message. quit at the end of input.
+template <class Done>
+outcome use(solo_state& state, game::action_kind kind, std::string_view prompt,
+            std::string_view format, std::span<int> numbers, Done&& done) {
+  if (const refusal why = state.game.available(kind); why != refusal::none) {
+    state.message = refused_words(state, why, 0, 0);
+    return outcome::play_on;
   }
   std::string line;
   if (!read_line(prompt, line)) {
-    return answer::ended;
+    return outcome::quit;
   }
   if (!parse_numbers(line, numbers)) {
     state.message = format;
-    return answer::refused;
+    return outcome::play_on;
   }
-  if (!on_board(numbers[numbers.size() - 2], numbers[numbers.size() - 1])) {
-    state.message = say::off_board;
-    return answer::refused;
+  const int row = numbers[numbers.size() - 2];
+  const int column = numbers[numbers.size() - 1];
+  game::action chosen = kind == game::action_kind::bomb
+                            ? game::action::bomb(row, column)
+                            : game::action::magic(numbers[0], row, column);
+  if (const game::action_result result = state.game.act(chosen); result.refused()) {
+    state.message = refused_words(state, result.why, row, column);
+    return outcome::play_on;
   }
-  return answer::given;
+  state.message = done(chosen);
+  return outcome::changed;
 }
 
 }  // namespace
 
 outcome bomb(solo_state& state) {
   int cell[2] = {};
-  if (const answer given = ask_for_cell(state, state.bombs_left, say::no_bombs, say::ask_bomb,
-                                        say::bomb_format, cell);
-      given != answer::given) {
-    return given == answer::ended ? outcome::quit : outcome::play_on;
-  }
-  const auto [row, column] = cell;
-  if (state.game.board[row - 1][column - 1] == 0) {
-    state.message = say::nothing_to_bomb(row, column);
-    return outcome::play_on;
-  }
-  remember_position(state, state.game.board, state.game.score);
-  int bomb_row = row;  // bomb_tile leaves them 0-based
-  int bomb_column = column;
-  tile_rules::bomb_tile(state.game.board, bomb_row, bomb_column, state.bombs_left);
-  state.message = say::bombed(row, column);
-  return outcome::changed;
+  return use(state, game::action_kind::bomb, say::ask_bomb, say::bomb_format, cell,
+             [](const game::action& done) { return say::bombed(done.row, done.column); });
 }
 
 outcome magic(solo_state& state) {
   int numbers[3] = {};
-  if (const answer given = ask_for_cell(state, state.magic_left, say::no_magic, say::ask_magic,
-                                        say::magic_format, numbers);
-      given != answer::given) {
-    return given == answer::ended ? outcome::quit : outcome::play_on;
-  }
-  auto [value, row, column] = numbers;
-  if (state.game.board[row - 1][column - 1] != 0) {
-    state.message = say::cell_taken(row, column);
-    return outcome::play_on;
-  }
-  const int largest = largest_tile(state.game.board);
-  if (value < 2 || value > largest || !tile_rules::isPowerOfTwo(value)) {
-    state.message = say::magic_value(largest);
-    return outcome::play_on;
-  }
-  remember_position(state, state.game.board, state.game.score);
-  tile_rules::magic_func(state.game.board, value, row, column);
-  --state.magic_left;
-  state.message = say::magic_done(value, row, column);
-  return outcome::changed;
+  return use(
+      state, game::action_kind::magic, say::ask_magic, say::magic_format, numbers,
+      [](const game::action& done) { return say::magic_done(done.value, done.row, done.column); });
 }
 
 }  // namespace quon::solo

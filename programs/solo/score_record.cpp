@@ -17,7 +17,7 @@ bool record_score(int score) {
 }  // namespace
 
 one_player::outcome record(solo_state& state) {
-  state.message = record_score(state.game.score) ? say::recorded : say::not_recorded;
+  state.message = record_score(state.game.score()) ? say::recorded : say::not_recorded;
   return one_player::outcome::play_on;
 }
 
@@ -39,8 +39,8 @@ std::vector<std::string> solo_state::final_words() {
   if (!ranks_at_end) {
     return words;
   }
-  const high_score_table log = read_high_scores(high_score_log, 0, game.score);
-  if (log.best_score && game.score > *log.best_score) {
+  const high_score_table log = read_high_scores(high_score_log, 0, game.score());
+  if (log.best_score && game.score() > *log.best_score) {
     words.emplace_back(say::new_best);
   }
   if (log.records > 0) {

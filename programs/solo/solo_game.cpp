@@ -2,8 +2,8 @@
 
 #include <iostream>
 
+#include "programs/common/autoplay.h"
 #include "programs/common/high_score_table.h"
-#include "programs/solo/autoplay.h"
 #include "programs/solo/score_record.h"
 #include "programs/solo/solo_state.h"
 
@@ -35,15 +35,18 @@ int play_solo(const command_line& options, const one_player::settings& settings)
     return print_high_scores(std::cout, std::cerr, solo::high_score_log,
                              static_cast<std::size_t>(*options.scores));
   }
+  solo::solo_state state(options.seed.value_or(0));
   if (options.autoplay) {
-    return solo::autoplay(options, settings);
+    state.ranks_at_end = false;  // the computer's score is no player's
+    return one_player::autoplay(
+        state, options, settings,
+        console::input_is_terminal() ? solo::say::autoplay_at_terminal : solo::say::autoplay, "x");
   }
-  solo::solo_state state;
   if (one_player::screen_is_on()) {
-    state.best = solo::best_in_log();
+    state.game.set_best_floor(solo::best_in_log().value_or(0));
   }
   if (one_player::play(state, settings) == one_player::ending::game_over) {
-    solo::offer_to_record(state.game.score);
+    solo::offer_to_record(state.game.score());
   }
   return 0;
 }

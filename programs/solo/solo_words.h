@@ -32,14 +32,9 @@ constexpr std::string_view off_board = "Rows and columns go from 1 to 4.";
 constexpr std::string_view recorded = "Score recorded.";
 constexpr std::string_view not_recorded = "The score could not be recorded.";
 constexpr std::string_view record = "Record your score? (y/n) ";
-constexpr std::string_view no_move = "No move changes the board.";
-constexpr std::string_view autoplay = "Autoplay.";
 constexpr std::string_view autoplay_at_terminal = "Autoplay: press x to stop.";
 constexpr std::string_view new_best = "New best score!";
 
-inline std::string cell(int row, int column) {
-  return "row " + std::to_string(row) + ", column " + std::to_string(column);
-}
 inline std::string bombed(int row, int column) {
   return "Bomb dropped: " + cell(row, column) + " cleared.";
 }
@@ -56,15 +51,6 @@ inline std::string magic_value(int largest) {
   return "The value must be a power of two from 2 up to " + std::to_string(largest) +
          ", the largest tile on the board.";
 }
-inline std::string unreadable(int row, int column) {
-  return "The computer reads tiles up to 32768, not the one on " + cell(row, column) + '.';
-}
-// A move as the player knows it: "left (a)".
-inline std::string move_of(std::string_view name, char key) {
-  return std::string(name) + " (" + key + ")";
-}
-inline std::string hint(std::string_view move) { return "Hint: " + std::string(move) + '.'; }
-inline std::string played(std::string_view move) { return "Played " + std::string(move) + '.'; }
 inline std::string rank(long long place, long long records) {
   return "Rank " + std::to_string(place) + " of " + std::to_string(records) + " in the log.";
 }
