@@ -34,6 +34,10 @@ TEST(ColourDecision, FollowsTheFlagThenTheEnvironmentThenTheTerminal) {
   using enum colour_mode;
   const colour_case cases[] = {
       {automatic, nullptr, "xterm-256color", nullptr, true, palette256},
+      {automatic, nullptr, "screen-256color", nullptr, true, palette256},
+      {automatic, nullptr, "tmux-256color", nullptr, true, palette256},
+      {automatic, nullptr, "rxvt-unicode-256color", nullptr, true, palette256},
+      {automatic, nullptr, "xterm-256colour", nullptr, true, basic16},
       {automatic, nullptr, "xterm", nullptr, true, basic16},
       {automatic, nullptr, "xterm", "truecolor", true, palette256},
       {automatic, nullptr, "xterm", "24bit", true, palette256},
@@ -45,6 +49,7 @@ TEST(ColourDecision, FollowsTheFlagThenTheEnvironmentThenTheTerminal) {
       {automatic, nullptr, "xterm-256color", nullptr, false, none},
       {always, "1", "dumb", nullptr, false, basic16},
       {always, "1", "xterm-256color", nullptr, false, palette256},
+      {always, nullptr, "screen-256color", nullptr, false, palette256},
       {always, nullptr, nullptr, "truecolor", true, palette256},
       {never, nullptr, "xterm-256color", "truecolor", true, none},
       {never, nullptr, "xterm", nullptr, false, none},
@@ -177,6 +182,7 @@ TEST(Screen, BoardsReadBackCellByCellInEveryStyle) {
 
 TEST(Screen, ASmallerWindowGetsTheCompactBoardOrOneLineSayingWhatItNeeds) {
   const std::string roomy = draw(square, square_cells, {{80, 24}, charset::ascii, {}});
+  // Exactly as many rows as the compact layout needs, the prompt's row included.
   const std::string compact = draw(square, square_cells, {{50, 18}, charset::ascii, {}});
   EXPECT_LT(quon::console::visible_lines(compact).size(),
             quon::console::visible_lines(roomy).size());
@@ -184,6 +190,15 @@ TEST(Screen, ASmallerWindowGetsTheCompactBoardOrOneLineSayingWhatItNeeds) {
   EXPECT_EQ(read_back(compact, charset::ascii).rows, expected_rows(square, square_cells));
   for (const std::string& line : quon::console::visible_lines(compact)) {
     EXPECT_LE(display_columns(line), 50) << line;
+  }
+  // A window just tall enough for a layout still has the room for its message line.
+  for (const auto& [size, lines] : {std::pair{quon::console::screen_size{50, 18}, 17U},
+                                    std::pair{quon::console::screen_size{80, 23}, 22U}}) {
+    const std::vector<std::string> shown =
+        quon::console::visible_lines(draw(square, square_cells, {size, charset::ascii, {}}));
+    EXPECT_EQ(shown.size(), lines) << size.columns << 'x' << size.rows;
+    EXPECT_TRUE(std::ranges::find(shown, "Invalid move!") != shown.end())
+        << "no message line at " << size.columns << 'x' << size.rows;
   }
 
   for (const quon::console::screen_size tiny :
@@ -199,17 +214,17 @@ TEST(Screen, ASmallerWindowGetsTheCompactBoardOrOneLineSayingWhatItNeeds) {
 TEST(Screen, ColoursTellValuesApartAndEmptyCellsKeepTheTerminalsColours) {
   const std::string screen = draw(square, {2, 4, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                                   {{80, 24}, charset::utf8, colour_mode::palette256});
-  const std::size_t two = screen.find("48;5;");
-  const std::size_t four = screen.find("48;5;", two + 1);
-  ASSERT_NE(four, std::string::npos);
-  EXPECT_NE(screen.substr(two, 9), screen.substr(four, 9));
-  // The second 2 has the first one's colour; the empty cells have none.
-  EXPECT_NE(screen.find(screen.substr(two, 16), four), std::string::npos);
-  int backgrounds = 0;
-  for (std::size_t at = 0; (at = screen.find("48;5;", at)) != std::string::npos; ++at) {
-    ++backgrounds;
+  // Every cell's colour code in the order drawn: the top row's 2 and 4 on each of their three
+  // lines, then the second row's 2 on its three. The empty cells have none.
+  std::vector<std::string> codes;
+  for (std::size_t at = 0; (at = screen.find("\x1b[48;5;", at)) != std::string::npos; ++at) {
+    codes.push_back(screen.substr(at, screen.find('m', at) + 1 - at));
   }
-  EXPECT_EQ(backgrounds, 3 * 3);  // three tiles, three lines each
+  ASSERT_EQ(codes.size(), 3U * 3U);
+  const std::string& two = codes[0];
+  const std::string& four = codes[1];
+  EXPECT_NE(two, four);
+  EXPECT_EQ(codes, (std::vector<std::string>{two, four, two, four, two, four, two, two, two}));
   EXPECT_NE(screen.find("\x1b[2m"), std::string::npos);
 }
 
