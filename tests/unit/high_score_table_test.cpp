@@ -77,6 +77,48 @@ TEST(HighScoreTable, HostileLinesAreSkippedAndCountedNeverRanked) {
   EXPECT_TRUE(ranked.best.empty());
 }
 
+// The longest name the prompt keeps, with the longest score and an editor's line end, is a record;
+// a byte more is not.
+TEST(HighScoreTable, ANameOfTheLongestLengthIsARecordAndALongerOneIsNot) {
+  scoped_temp_dir dir;
+  const std::string longest(quon::longest_record_name, 'n');
+  write_file(table_log_name, longest + " -2147483648\r\n" + longest + "o 7\n" + longest + " 12\n");
+  const quon::high_score_table table = quon::read_high_scores(table_log_name, 10);
+  ASSERT_EQ(table.best.size(), 2U);
+  EXPECT_EQ(table.best[0].name, longest);
+  EXPECT_EQ(table.best[0].score, 12);
+  EXPECT_EQ(table.best[1].name, longest);
+  EXPECT_EQ(table.best[1].score, -2147483647 - 1);
+  EXPECT_EQ(table.skipped, 1);
+}
+
+// What a terminal would act on is shown as '?', byte by byte; printable UTF-8 stays as it is.
+TEST(HighScoreTable, ControlCharactersInANameAreShownAsQuestionMarks) {
+  scoped_temp_dir dir;
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"a\x7f", "a?"},                             // DEL
+      {"b\xc2\x80", "b??"},                        // U+0080, the first C1 control
+      {"c\xc2\x9b[2J", "c??[2J"},                  // U+009B, the one-byte CSI
+      {"d\xc2\x9f", "d??"},                        // U+009F, the last
+      {"e\xc2\xa0\xc3\xa9", "e\xc2\xa0\xc3\xa9"},  // U+00A0 and U+00E9: printable
+      {"f\xc1\x9b", "f??"},                        // an overlong ESC
+      {"g\xed\xa0\x80", "g???"},                   // a surrogate
+  };
+  std::string log;
+  for (const auto& c : cases) {
+    log += c.name + " 1\n";
+  }
+  write_file(table_log_name, log);
+  const quon::high_score_table table = quon::read_high_scores(table_log_name, 10);
+  ASSERT_EQ(table.best.size(), std::size(cases));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(table.best[k].name, cases[k].shown) << k;
+  }
+}
+
 TEST(HighScoreTable, AMissingLogHasNoScoresYetAndAnUnreadableOneIsAnError) {
   scoped_temp_dir dir;
   EXPECT_EQ(print(10).out, "No scores yet.\n");
