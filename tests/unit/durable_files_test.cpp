@@ -327,6 +327,56 @@ TEST_P(DurableWrite, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
   }
 }
 
+// The same rule for a link reached through another link: the player's own link, in a folder of
+// the player's, leads (relatively) to another user's link in a second folder, and that leads to
+// a file in a third. The second folder decides, not the third.
+struct chained_link {
+  const char* name;
+  fs::perms hop_folder_mode;   // the folder that holds the other user's link
+  fs::perms file_folder_mode;  // the folder of the file it leads to
+  bool followed;
+};
+
+const chained_link chained_links[] = {
+    {"another user's link in a sticky world-writable folder, leading to an open one", shared_folder,
+     fs::perms::all, false},
+    {"another user's link in an open folder, leading to a sticky world-writable one",
+     fs::perms::all, shared_folder, true},
+};
+
+TEST_P(DurableWrite, ALinkReachedThroughAnotherIsJudgedByTheFolderThatHoldsIt) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to plant links owned by the unprivileged user " << nobody;
+  }
+  const writer& w = GetParam();
+  for (const chained_link& c : chained_links) {
+    SCOPED_TRACE(c.name);
+    const fs::path players = dir.path() / "players";
+    const fs::path hop = dir.path() / "hop";
+    const fs::path players_file = dir.path() / "files" / "game.txt";
+    for (const fs::path& folder : {players, hop, players_file.parent_path()}) {
+      fs::remove_all(folder);
+      fs::create_directory(folder);
+    }
+    fs::permissions(hop, c.hop_folder_mode);
+    fs::permissions(players_file.parent_path(), c.file_folder_mode);
+    write_file(players_file, previous);
+    fs::create_symlink("../hop/step", players / w.file);
+    fs::create_symlink(players_file, hop / "step");
+    ASSERT_EQ(lchown((hop / "step").c_str(), nobody, nobody), 0);
+
+    run_options in_folder;
+    in_folder.working_directory = players.string();
+    const run_result saved = run_in_child([&] { w.write(); }, in_folder);
+    ASSERT_TRUE(child_succeeded(saved));
+    EXPECT_EQ(saved.output, c.followed ? "" : not_written);
+    EXPECT_EQ(read_file(players_file), c.followed ? w.text : previous);
+    EXPECT_TRUE(fs::is_symlink(players / w.file));
+    EXPECT_TRUE(fs::is_symlink(hop / "step"));
+    EXPECT_EQ(entries(players_file.parent_path()), names{"game.txt"});
+  }
+}
+
 TEST_P(DurableWrite, AReplacedFileKeepsItsPermissionBitsAndOwner) {
   const writer& w = GetParam();
   write_file(w.file, previous);
