@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
+#include <ctime>
 #include <iostream>
 
 #include "programs/console/key_decoder.h"
@@ -69,25 +69,41 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
   install_handler(signal_number, handler);
 }
 
-// True when standard input has something to read (a byte, end of input or an error) before the
-// deadline, false when the deadline passed first; with wake_on_resize, true at a window resize too.
-bool wait_for_input(clock::time_point deadline, bool wake_on_resize = false) {
-  if (deadline == clock::time_point::max()) {
-    return true;
+enum class waited { input, deadline, resize };
+
+// Waits until standard input has something to read (a byte, end of input or an error; a failed
+// wait too, left for the read to report as end of input), or the deadline passes; with
+// wake_on_resize, until a resize is noted too. The caller keeps SIGWINCH blocked around the wait
+// and its read: ppoll lets it in only while it waits, so a resize that comes after the caller's
+// last look at the flag is still pending when the wait starts and ends it at once. A resize
+// between that look and a plain blocking read would wait for the next key.
+waited wait_for_input(clock::time_point deadline, bool wake_on_resize) {
+  sigset_t while_waiting;
+  sigprocmask(SIG_SETMASK, nullptr, &while_waiting);
+  if (wake_on_resize) {
+    sigdelset(&while_waiting, SIGWINCH);
   }
   for (;;) {
-    const auto now = clock::now();
-    if (now >= deadline) {
-      return false;
+    timespec left{};
+    const timespec* timeout = nullptr;
+    if (deadline != clock::time_point::max()) {
+      const auto now = clock::now();
+      if (now >= deadline) {
+        return waited::deadline;
+      }
+      const auto rest = std::chrono::ceil<std::chrono::nanoseconds>(deadline - now);
+      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(rest);
+      left.tv_sec = static_cast<std::time_t>(seconds.count());
+      left.tv_nsec = static_cast<long>((rest - seconds).count());
+      timeout = &left;
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&input, 1, left > INT_MAX ? INT_MAX : static_cast<int>(left));
+    const int ready = ppoll(&input, 1, timeout, &while_waiting);
     if (ready > 0 || (ready < 0 && errno != EINTR)) {
-      return true;  // a failed poll is left for the read to report as end of input
+      return waited::input;
     }
     if (wake_on_resize && window_changed != 0) {
-      return true;  // the caller answers the resize before it reads
+      return waited::resize;  // the caller answers the resize before it reads
     }
   }
 }
@@ -101,7 +117,8 @@ constexpr std::chrono::milliseconds sequence_pause{50};
 // same way on every run.
 key_event stream_byte(clock::time_point deadline, bool /*after_escape*/) {
   std::streambuf* input = std::cin.rdbuf();
-  if (input->in_avail() <= 0 && !wait_for_input(deadline)) {
+  if (input->in_avail() <= 0 && deadline != clock::time_point::max() &&
+      wait_for_input(deadline, false) == waited::deadline) {
     return {key_status::timed_out, 0};
   }
   const int code = input->sbumpc();
@@ -111,36 +128,26 @@ key_event stream_byte(clock::time_point deadline, bool /*after_escape*/) {
   return {key_status::key, code};
 }
 
-key_event terminal_byte(clock::time_point deadline, bool after_escape) {
-  if (after_escape && deadline - clock::now() > sequence_pause) {
-    deadline = clock::now() + sequence_pause;
-  }
+key_event terminal_byte_with_resize_blocked(clock::time_point deadline, bool after_escape) {
   // A resize is answered between keys, never inside a control sequence.
-  const auto resized = [after_escape] {
-    if (after_escape || window_changed == 0) {
-      return false;
-    }
+  if (!after_escape && window_changed != 0) {
     window_changed = 0;
-    return true;
-  };
-  if (resized()) {
     return {key_status::key, redraw_key};
   }
-  if (!wait_for_input(deadline, !after_escape)) {
-    return {key_status::timed_out, 0};
-  }
-  if (resized()) {
-    return {key_status::key, redraw_key};
+  switch (wait_for_input(deadline, !after_escape)) {
+    case waited::deadline:
+      return {key_status::timed_out, 0};
+    case waited::resize:
+      window_changed = 0;
+      return {key_status::key, redraw_key};
+    case waited::input:
+      break;
   }
   unsigned char byte = 0;
   ssize_t got = 0;
   do {
-    got = read(STDIN_FILENO, &byte, 1);
-  } while (got < 0 && errno == EINTR && (after_escape || window_changed == 0));
-  if (got < 0 && errno == EINTR) {
-    window_changed = 0;
-    return {key_status::key, redraw_key};
-  }
+    got = read(STDIN_FILENO, &byte, 1);  // Ctrl-Z's handler may interrupt it
+  } while (got < 0 && errno == EINTR);
   // A closed terminal reads as 0 bytes or EIO: both mean no more keys will come. Line mode is off
   // during the read, so the terminal's end-of-file key arrives as a byte; it still means what the
   // player meant by it.
@@ -149,6 +156,22 @@ key_event terminal_byte(clock::time_point deadline, bool after_escape) {
     return {key_status::end_of_input, 0};
   }
   return {key_status::key, byte};
+}
+
+key_event terminal_byte(clock::time_point deadline, bool after_escape) {
+  if (after_escape && deadline - clock::now() > sequence_pause) {
+    deadline = clock::now() + sequence_pause;
+  }
+  // From the look at the resize flag to the end of the read, a resize waits (see wait_for_input);
+  // one that comes during the read sets the flag when it is let in again, for the next key read.
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &resize, &before);
+  const key_event event = terminal_byte_with_resize_blocked(deadline, after_escape);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return event;
 }
 
 // Runs read(next_byte) with the terminal in single-key mode for exactly that long, or on the

@@ -53,9 +53,9 @@ bool output_is_terminal();
 // True when standard input is a terminal, where a player presses keys as the program goes on.
 bool input_is_terminal();
 
-// From now on a window resize (SIGWINCH) only sets a flag, and a key read at a terminal that it
-// interrupts, or that starts after it, returns redraw_key, as if the player had asked for a
-// redraw. For programs that draw a screen sized to the window.
+// From now on a window resize (SIGWINCH) only sets a flag, and the key read at a terminal that is
+// waiting when it comes, or the next one to start, returns redraw_key at once, as if the player had
+// asked for a redraw. For programs that draw a screen sized to the window.
 void watch_window_size();
 
 inline constexpr int redraw_key = 0x0c;  // Ctrl-L

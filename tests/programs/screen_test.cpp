@@ -117,6 +117,51 @@ TEST(ScreenAtTerminal, ColouredFittedRedrawnOnResizeAndCtrlLAndTheTerminalRestor
   }
 }
 
+// The window is resized just as the program starts to wait for its first key, after its last look
+// at whether the window changed (a preloaded library does it at that moment): the screen is drawn
+// again at the new size at once, not when the next key comes.
+TEST(ScreenAtTerminal, AResizeAsTheWaitForAKeyBeginsIsDrawnAtOnce) {
+  for (const program_case program : {program_case{QUON_PATH, "x"}, {QUON_HEX_PATH, "q"}}) {
+    SCOPED_TRACE(program.path);
+    scoped_temp_dir dir;
+    environment variables = colour_terminal;
+    variables.emplace_back("QUON_RESIZE_AT_WAIT", "50x18");
+    // The runner preloads its own library into what it starts; env preloads this one instead.
+    pty_session session("/usr/bin/env",
+                        at_terminal(dir,
+                                    {std::string("LD_PRELOAD=") + QUON_RESIZE_AT_WAIT_SHIM,
+                                     program.path, "--seed", "7"},
+                                    variables));
+    ASSERT_TRUE(session.wait_for(screen_end));
+    const std::size_t first_end = session.output().find(screen_end);
+    ASSERT_TRUE(session.wait_for(clear_screen, std::chrono::seconds(10), first_end))
+        << "the resize waits for a key";
+    const std::size_t redrawn = session.output().find(clear_screen, first_end);
+    ASSERT_TRUE(session.wait_for(screen_end, std::chrono::seconds(10), redrawn));
+    expect_fits(last_screen(session.output()), 50, 18);
+    session.send(program.quit);
+    const run_result result = session.wait_exit();
+    EXPECT_TRUE(result.exited && result.exit_code == 0);
+  }
+}
+
+// The terminal's end-of-file key ends the computer's game as x does.
+TEST(ScreenAtTerminal, CtrlDStopsAutoplay) {
+  scoped_temp_dir dir;
+  pty_session session(QUON_PATH,
+                      at_terminal(dir, {"--autoplay", "--seed", "3", "--delay", "100"}, {}));
+  const termios before = session.attributes_at_start();
+  ASSERT_TRUE(session.wait_for("Played "));
+  ASSERT_TRUE(session.wait_for("Autoplay: press x to stop.", std::chrono::seconds(10),
+                               session.output().find("Played ")));
+  session.send("\x04");
+  const run_result result = session.wait_exit();
+  EXPECT_TRUE(result.exited && result.exit_code == 0) << result.signal;
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(session.output().find("Game over"), std::string::npos);
+  EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
+}
+
 TEST(ScreenAtTerminal, NoColourWhereTheEnvironmentOrTheFlagSaysSo) {
   const struct {
     environment variables;
