@@ -43,24 +43,26 @@ folders=$(git ls-files '*.h' | sed -n 's|/.*||p' | sort -u | paste -sd '|')
 header_filter="^$PWD/($folders)/"
 
 # Two versions of clang-tidy share the work, each where it is quick. clang-tidy 22 runs the checks:
-# it no longer walks the declarations of the system headers, which takes two thirds off their time.
-# Its static analyser, though, takes five to ten times as long as 14's in its deep mode on our code
-# (a whole test file: 33 s in place of 3 s for the null-dereference checker alone), so in the
-# library, programs, benchmarks and fuzz targets the analyser's checks (clang-analyzer-*) run under
-# clang-tidy 14, with the deep analysis.
+# it no longer walks the declarations of the system headers. Its static analyser in its deep mode,
+# though, is several times slower than 14's on our code, so in the library, programs, benchmarks
+# and fuzz targets the analyser's checks (clang-analyzer-*) run under clang-tidy 14, with the deep
+# analysis.
 #
 # In the test files the static analyser runs in its shallow mode: every checker, but it steps only
-# into short functions, with a smaller budget per body. In its deep mode it followed each assertion
-# through GoogleTest's and the standard library's bodies, 4 to 15 s a test file and half of its time
-# over the whole tree. What the shallow mode gives up is a fault that shows only when a longer
-# function is called with a test's own arguments; those functions are ours and get the deep
-# analysis in their own files. A freed or null pointer used in a test itself is still reported.
-# Shallow, 22's analyser adds a second or less to its checks, less than parsing a test file again
-# under 14 (two seconds, most of it GoogleTest's and the standard library's headers), so a test file
-# is read once, by 22, for the checks and the analyser together.
+# into short functions, with a smaller budget per body; in its deep mode it follows each assertion
+# through GoogleTest's and the standard library's bodies. What the shallow mode gives up is a fault
+# that shows only when a longer function is called with a test's own arguments; those functions
+# are ours and get the deep analysis in their own files. A freed or null pointer used in a test
+# itself is still reported. Shallow, the analyser costs less than parsing a test file a second
+# time, so a test file is read once, by 22, for the checks and the analyser together.
 #
 # Google Benchmark's macros count with __COUNTER__, which clang 22 calls an extension under
 # -Wpedantic; the compilers that build us (g++ 12, clang 14) take it as it is.
+#
+# A run that does not end with status 0 is a failed check, whatever it printed: a missing
+# clang-tidy (127), one killed or crashed (128 and more), a source it cannot compile (1). Its
+# command, status and the end of its standard error go to the failures file; its findings, if
+# any, to standard output as from any run.
 tidy_one() {
   local build=$1 file=$2
   local flags=() common=()
@@ -71,38 +73,60 @@ tidy_one() {
   common=(-p "$build" --quiet --header-filter="$header_filter" "${flags[@]}" "$file")
   case $file in
     tests/*)
-      clang-tidy-22 --extra-arg=-Wno-c2y-extensions --extra-arg=-Xclang \
+      run_tidy clang-tidy-22 --extra-arg=-Wno-c2y-extensions --extra-arg=-Xclang \
         --extra-arg=-analyzer-config --extra-arg=-Xclang --extra-arg=mode=shallow "${common[@]}"
       ;;
     *)
-      clang-tidy-22 --checks=-clang-analyzer-* --extra-arg=-Wno-c2y-extensions "${common[@]}"
-      clang-tidy-14 --checks=-*,clang-analyzer-* "${common[@]}"
+      run_tidy clang-tidy-22 --checks=-clang-analyzer-* --extra-arg=-Wno-c2y-extensions "${common[@]}"
+      run_tidy clang-tidy-14 --checks=-*,clang-analyzer-* "${common[@]}"
       ;;
-  esac 2>/dev/null || true
+  esac
 }
-export -f tidy_one
-export header_filter
+# Runs one clang-tidy command; always returns 0, so that xargs goes on with the other files.
+run_tidy() {
+  local errors status=0
+  errors=$(mktemp)
+  "$@" 2>"$errors" || status=$?
+  if [ "$status" -ne 0 ]; then
+    {
+      echo "$1 exited with status $status on ${*: -1}"
+      grep -v ' warnings\? generated\.$' "$errors" | tail -n 5 | sed 's/^/  /'
+    } >>"$failures"
+  fi
+  rm -f "$errors"
+}
+export -f tidy_one run_tidy
+export header_filter failures
 
 log=$(mktemp)
 queue=$(mktemp)
-trap 'rm -f "$log" "$queue"' EXIT
+failures=$(mktemp)
+trap 'rm -f "$log" "$queue" "$failures"' EXIT
 # One queue for all its jobs, each line a build folder and a file. The files that get the deep
-# analysis go first: some of them take 10 to 15 s, and one of those left to the end would keep a
-# single core busy there. The test files, each a few seconds, end the queue.
+# analysis go first: the longest of them, left to the end, would keep a single core busy there.
+# The test files, each quick, end the queue.
 for file in "${default_files[@]+"${default_files[@]}"}"; do echo "build-tidy $file"; done >"$queue"
 for file in "${fuzz_files[@]+"${fuzz_files[@]}"}"; do echo "build-fuzz $file"; done >>"$queue"
 { grep -v ' tests/' "$queue" || true; grep ' tests/' "$queue" || true; } |
-  xargs -P "${QUON_TIDY_JOBS:-$(nproc)}" -L 1 bash -c 'tidy_one "$@"' - >"$log"
+  xargs -P "${QUON_TIDY_JOBS:-$(nproc)}" -L 1 bash -c 'tidy_one "$@"' - >"$log" ||
+  echo "xargs exited with status $?: not every file was read" >>"$failures"
 
 # A header's finding comes once from every file that includes it: keep one of each.
 findings=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): .*\[[a-zA-Z0-9.,_-]+\]$' "$log" | sort -u || true)
-if [ -z "$findings" ]; then
+if [ -z "$findings" ] && [ ! -s "$failures" ]; then
   echo "clang-tidy: no findings in ${#files[@]} files and the headers they include"
   exit 0
 fi
-echo "$findings"
-echo
-echo "findings per check:"
-echo "$findings" | sed -E 's/.*\[([^]]+)\]$/\1/' | tr ',' '\n' | sort | uniq -c | sort -rn
-echo "$(echo "$findings" | wc -l) findings in ${#files[@]} files"
+if [ -n "$findings" ]; then
+  echo "$findings"
+  echo
+  echo "findings per check:"
+  echo "$findings" | sed -E 's/.*\[([^]]+)\]$/\1/' | tr ',' '\n' | sort | uniq -c | sort -rn
+  echo "$(echo "$findings" | wc -l) findings in ${#files[@]} files"
+fi
+if [ -s "$failures" ]; then
+  [ -z "$findings" ] || echo
+  echo "clang-tidy failed to run to the end on these files:"
+  cat "$failures"
+fi
 exit 1

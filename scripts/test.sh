@@ -19,8 +19,7 @@ stage() {
   time "$@"
 }
 # The tests spend more of their time waiting (on the programs they drive, on pseudo-terminals, on
-# files synced to the disk) than computing, so they run two per core: with the cores busy, the
-# suite took 18.5 s in place of 32 s.
+# files synced to the disk) than computing, so they run two per core.
 build_and_test() {
   cmake --build --preset "$1" -j "$jobs"
   ctest --preset "$1" -j "$((2 * jobs))"
