@@ -36,7 +36,12 @@ addEventListener('fetch', (event) => {
   const path = url.pathname === scope.pathname ? new URL('index.html', scope).pathname : url.pathname;
   if (!ours.has(path)) return;
   event.respondWith((async () => {
-    const cache = await caches.open(cacheName);
-    return (await cache.match(path)) ?? fetch(event.request);
+    try {
+      const kept = await (await caches.open(cacheName)).match(path);
+      if (kept) return kept;
+    } catch {
+      // Storage refused or cleared under us: the network, as if there were no service worker.
+    }
+    return fetch(event.request);
   })());
 });

@@ -44,7 +44,7 @@ async function moves(page, kind, keys) {
   return false;
 }
 
-test('the page installs as an app: its manifest opens it standalone, its icons and favicon load at their sizes', async () => {
+test('the page installs as an app (manifest, icons, favicon) and, its cache cleared, loads from the network', async () => {
   const server = await serve();
   const context = await chromium.browser.createBrowserContext();
   try {
@@ -83,6 +83,14 @@ test('the page installs as an app: its manifest opens it standalone, its icons a
     assert.deepEqual((await devtools.send('Page.getAppManifest')).errors, []);
     const { installabilityErrors } = await devtools.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+
+    // Its cache cleared under the service worker (as a browser may when short of space), the
+    // page still loads, from the network.
+    await page.evaluate(async () => {
+      for (const name of await caches.keys()) await caches.delete(name);
+    });
+    await page.reload();
+    await page.waitForSelector('html[data-ready]');
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
