@@ -71,13 +71,20 @@ function raster(size, fullBleed) {
         for (let sx = 0; sx < samples; ++sx) {
           const x = (px + (sx + 0.5) / samples) / size;
           const y = (py + (sy + 0.5) / samples) / size;
-          let out = [0, 0, 0, 0];
+          let [r, g, b, a] = [0, 0, 0, 0];
           for (const shape of layers) {
             if (!inside(shape, x, y)) continue;
-            const a = shape.paint.alpha ?? 1;
-            out = [...shape.paint.rgb.map((c, i) => c * a + out[i] * (1 - a)), a + out[3] * (1 - a)];
+            const alpha = shape.paint.alpha ?? 1;
+            const [sr, sg, sb] = shape.paint.rgb;
+            r = sr * alpha + r * (1 - alpha);
+            g = sg * alpha + g * (1 - alpha);
+            b = sb * alpha + b * (1 - alpha);
+            a = alpha + a * (1 - alpha);
           }
-          for (let i = 0; i < 4; ++i) sum[i] += out[i];
+          sum[0] += r;
+          sum[1] += g;
+          sum[2] += b;
+          sum[3] += a;
         }
       }
       const alpha = sum[3] / (samples * samples);
