@@ -16,8 +16,9 @@ export NODE_PATH=/usr/share/nodejs
 
 nice -n 10 cmake --workflow --preset web
 # The native side of the comparison: the page's recorded moves replayed through the library.
-nice -n 10 g++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -Wshadow -Werror -I. \
-  web/tests/replay_check.cpp rules/square.cpp rules/hex.cpp -o build-web/replay_check
+nice -n 10 cmake --preset web-replay >/dev/null
+nice -n 10 cmake --build --preset web-replay
+cp build-web-replay/quon_replay_check build-web/replay_check
 
 # Screenshots and the recorded moves land in build-web/artefacts/.
 timeout 1200 node --test --test-reporter=spec web/tests/*.test.mjs

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -113,6 +114,22 @@ void write_help(const program_description& program) {
   for (const key_help& key : program.keys) {
     std::cout << "  " << key.key << "  " << key.what << '\n';
   }
+  if (program.files.empty()) {
+    return;
+  }
+  std::size_t widest = 0;
+  for (const file_help& file : program.files) {
+    widest = std::max(widest, std::string_view(file.name).size());
+  }
+  std::cout << "\nFiles, in $XDG_DATA_HOME/quon or, without it, ~/.local/share/quon:\n";
+  for (const file_help& file : program.files) {
+    // Quoted: a name may begin or end with a space.
+    const std::string quoted = '"' + std::string(file.name) + '"';
+    std::cout << "  " << quoted << std::string(widest + 4 - quoted.size(), ' ') << file.what
+              << '\n';
+  }
+  std::cout << "Files an earlier version left in the current folder are moved there, where\n"
+            << "it has none of that name.\n";
 }
 
 parsed_command_line usage_error(const program_description& program, const std::string& what) {

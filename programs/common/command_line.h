@@ -17,12 +17,20 @@ struct key_help {
   const char* what;
 };
 
+// One file a program keeps, in --help.
+struct file_help {
+  const char* name;
+  const char* what;
+};
+
 struct program_description {
   const char* name;     // as the player types it
   const char* summary;  // one line saying what the program is
   std::span<const key_help> keys;
   bool offers_autoplay = false;  // --autoplay, with --depth and --delay
   bool offers_scores = false;    // --scores[=N]
+  // The files it keeps, in the player's data folder (see data_folder.h); none, no data folder.
+  std::span<const file_help> files = {};
 };
 
 // How far autoplay looks ahead, in the player's moves.

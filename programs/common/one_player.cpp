@@ -5,7 +5,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "programs/common/data_folder.h"
 
 namespace quon::one_player {
 namespace {
@@ -17,6 +20,8 @@ struct screen_choice {
   console::colour_mode colour = console::colour_mode::none;
   bool clear_first = true;  // the first screen clears what the shell left
   std::string last_message;
+  // Said on standard error before the first screen, which clears it away: shown on that screen too.
+  std::vector<std::string> notices;
 };
 
 screen_choice screen;
@@ -29,6 +34,16 @@ int run(int argc, char* argv[], const program_description& program,
   const parsed_command_line parsed = parse_command_line(argc, argv, program);
   if (!parsed.play) {
     return parsed.exit_status;
+  }
+  if (!program.files.empty()) {
+    std::vector<const char*> names;
+    for (const file_help& file : program.files) {
+      names.push_back(file.name);
+    }
+    screen.notices = data_folder::enter(program.name, names);
+    for (const std::string& notice : screen.notices) {
+      std::cerr << notice << '\n';
+    }
   }
   seed_spawns(parsed.options);
   if (!parsed.options.scores) {
@@ -88,7 +103,8 @@ void write_screen(const screen_view& view, std::span<const std::string> message,
     screen.clear_first = false;
   }
   // A message of no text takes no line.
-  std::vector<std::string> lines;
+  std::vector<std::string> lines = std::move(screen.notices);
+  screen.notices.clear();
   for (const std::string& line : message) {
     if (!line.empty()) {
       lines.push_back(line);

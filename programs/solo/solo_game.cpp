@@ -24,11 +24,16 @@ constexpr key_help keys[] = {
     {"x", "quit at once"},
 };
 
+constexpr file_help files[] = {
+    {solo::solo_state::saved_game_file, "the saved game"},
+    {solo::high_score_log, "the high-score log"},
+};
+
 }  // namespace
 
 const program_description solo_program = {
-    "quon", "One player slides numbered tiles on a 4x4 board; equal tiles merge.", keys, true,
-    true};
+    "quon", "One player slides numbered tiles on a 4x4 board; equal tiles merge.", keys, true, true,
+    files};
 
 int play_solo(const command_line& options, const one_player::settings& settings) {
   if (options.scores) {

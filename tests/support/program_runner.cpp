@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
@@ -33,9 +34,20 @@ using steady = std::chrono::steady_clock;
 [[noreturn]] void exec_program(const std::string& program,
                                const std::vector<std::string>& arguments, long long fixed_time,
                                const std::string& working_directory,
-                               const std::string& clock_shift_file) {
+                               const std::string& clock_shift_file,
+                               const environment_changes& environment) {
   if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) {
     _exit(126);
+  }
+  // The data folder, $XDG_DATA_HOME/quon, is the working folder when that is a scoped_temp_dir.
+  const std::filesystem::path here = std::filesystem::current_path();
+  setenv("XDG_DATA_HOME", here.parent_path().c_str(), 1);
+  for (const auto& [name, value] : environment) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
   }
   setenv("LD_PRELOAD", QUON_FIXED_TIME_SHIM, 1);
   setenv("QUON_FIXED_TIME", std::to_string(fixed_time).c_str(), 1);
@@ -78,7 +90,7 @@ using steady = std::chrono::steady_clock;
     close(reports);
     close(orders);
     exec_program(program, options.arguments, options.fixed_time, options.working_directory,
-                 options.clock_shift_file);
+                 options.clock_shift_file, options.environment);
   }
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
@@ -258,7 +270,8 @@ run_result run_in_child(const std::function<void()>& work, const run_options& op
 run_result run_piped(const std::string& program, const run_options& options) {
   return run_in_child(
       [&] {
-        exec_program(program, options.arguments, options.fixed_time, "", options.clock_shift_file);
+        exec_program(program, options.arguments, options.fixed_time, "", options.clock_shift_file,
+                     options.environment);
       },
       options);
 }
@@ -336,20 +349,13 @@ pty_session::pty_session(const std::string& program, const pty_options& options)
     dup2(slave_, STDOUT_FILENO);
     close(master_);
     close(slave_);
-    for (const auto& [name, value] : options.environment) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
     if (options.job_control) {
       close(reports[0]);
       close(orders[1]);
       run_as_job(program, options, reports[1], orders[0]);
     }
     exec_program(program, options.arguments, options.fixed_time, options.working_directory,
-                 options.clock_shift_file);
+                 options.clock_shift_file, options.environment);
   }
   fcntl(master_, F_SETFL, O_NONBLOCK);
   if (options.job_control) {

@@ -1,5 +1,9 @@
 // Runs a built program the way a player or a script does: through pipes, or at a
 // pseudo-terminal. Spawns are replayable: the program's clock is fixed by a preloaded time().
+// The programs that keep files keep them in $XDG_DATA_HOME/quon: a program is run with
+// XDG_DATA_HOME naming the folder above its working folder, so that in a scoped_temp_dir (a
+// folder named quon) its files are where they were when it kept them in the working folder. The
+// test's own variables come after that, to test the choice of the folder itself.
 // Also runs a function of the test in child processes, where a fault can be set up (a file-size
 // limit, another user) without touching the test itself.
 #ifndef QUON_TESTS_SUPPORT_PROGRAM_RUNNER_H
@@ -17,6 +21,9 @@
 #include <vector>
 
 namespace quon::testing {
+
+// Variables set (or, without a value, unset) for a program.
+using environment_changes = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 struct run_result {
   std::string output;
@@ -37,6 +44,7 @@ struct run_options {
   // A file whose number (seconds) the program's steady clock is moved forward by, read anew at
   // every reading of that clock; "" leaves the clock alone.
   std::string clock_shift_file;
+  environment_changes environment;
 };
 
 // Runs the program with input on a pipe (closed after the input) and its standard output
@@ -79,7 +87,7 @@ struct pty_options {
   unsigned short columns = 80;
   unsigned short rows = 24;
   // Variables set (or, without a value, unset) for the program, such as TERM or NO_COLOR.
-  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  environment_changes environment;
 };
 
 // A program running at the slave side of a pseudo-terminal whose master the test holds.

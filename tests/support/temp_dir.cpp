@@ -12,7 +12,14 @@ scoped_temp_dir::scoped_temp_dir() : previous_(std::filesystem::current_path()) 
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot create a temporary directory");
   }
-  path_ = pattern;
+  above_ = pattern;
+  // Others may pass through, as into the folder below made by mkdtemp alone, so that a test that
+  // opens the folder to another user still can.
+  std::filesystem::permissions(above_, std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  path_ = above_ / "quon";
+  std::filesystem::create_directory(path_);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
   std::filesystem::current_path(path_);
 }
 
@@ -22,7 +29,7 @@ scoped_temp_dir::~scoped_temp_dir() {
   // A test may have taken write permission away; give it back so the tree can go.
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(above_, ignored);
 }
 
 std::string read_file(const std::filesystem::path& file) {

@@ -1,5 +1,7 @@
 // A fresh temporary directory that is the working directory for the object's lifetime, so that
-// tests of the game files never see each other's files or the developer's.
+// tests of the game files never see each other's files or the developer's. It is named quon, in
+// a folder of its own, so that it can stand for a player's data folder ($XDG_DATA_HOME/quon):
+// see program_runner.h.
 #ifndef QUON_TESTS_SUPPORT_TEMP_DIR_H
 #define QUON_TESTS_SUPPORT_TEMP_DIR_H
 
@@ -19,6 +21,7 @@ class scoped_temp_dir {
 
  private:
   std::filesystem::path previous_;
+  std::filesystem::path above_;  // what mkdtemp made
   std::filesystem::path path_;
 };
 
