@@ -1,85 +1,92 @@
 // The computer player on the page: a hint names the move it would play, and autoplay plays one
-// decision after another at the chosen speed until the game ends or the player steps in.
+// decision after another at the chosen speed until the game ends or the player steps in. Both
+// ask the worker, which decides as the terminal's computer player does.
 import { $, announce } from './dom.js';
 import { askEngine } from './engine_client.js';
-import { games, play } from './game.js';
+import { boardNumber } from './core.js';
+import { play } from './game.js';
+import { arrowGlyph } from './board.js';
 
-const autoplayDepth = 3;
-const hintBudgetMs = 40;
-const arrows = ['\u2190', '\u2192', '\u2191', '\u2193'];
+// What the page says when the computer player has no move to name.
+function noMoveText(answer) {
+  if (answer.outcome === 'no_move') return 'No move changes the board.';
+  if (answer.outcome === 'unreadable') {
+    return `The computer cannot read the tile on row ${answer.row}, column ${answer.column}.`;
+  }
+  return 'This board has no computer player.';
+}
 
-// Shows the engine's move for the board as it is; a hint that comes back after the board has
+// Shows the computer's move for the board as it is; a hint that comes back after the board has
 // changed is dropped.
 export async function hint(game) {
-  const cells = game.view.cells;
-  const answer = await askEngine('hint', hintBudgetMs, cells);
-  if (answer === null || game.view.cells !== cells) return;
-  const arrow = $('square-hint');
-  if (answer >= 0) {
-    const name = game.spec.names[answer].toLowerCase();
-    arrow.textContent = arrows[answer];
+  const view = game.view;
+  const answer = await askEngine('hint', boardNumber(game.kind), view.cells);
+  if (answer === null || game.view !== view) return;
+  const arrow = $(`${game.kind}-hint`);
+  if (answer.outcome === 'move') {
+    const { name, key } = game.shape.directions[answer.direction];
+    arrow.textContent = arrowGlyph(game, answer.direction);
+    arrow.title = `${name} (${key.toUpperCase()})`;
     arrow.hidden = false;
     arrow.dataset.direction = name;
     announce(`Hint: ${name}.`);
   } else {
     arrow.hidden = true;
-    announce(answer === -1 ? 'No move changes the board.'
-      : 'The computer reads tiles up to 32768 only.');
+    announce(noMoveText(answer));
   }
 }
 
-let autoplaying = false;
+let playing = null;  // the game autoplay plays, or null
 let run = 0;  // a reply from a run that has since stopped is dropped
 let timer = null;
 
-function setAutoplay(on) {
-  autoplaying = on;
+function setAutoplay(game) {
+  if (playing) $(`${playing.kind}-auto`).setAttribute('aria-pressed', 'false');
+  playing = game;
   run += 1;
   clearTimeout(timer);
   timer = null;
-  $('square-auto').setAttribute('aria-pressed', String(on));
+  if (game) $(`${game.kind}-auto`).setAttribute('aria-pressed', 'true');
 }
 
 // Stops autoplay, saying so, if it is on.
 export function stopAutoplay() {
-  if (!autoplaying) return;
-  setAutoplay(false);
+  if (!playing) return;
+  setAutoplay(null);
   announce('Autoplay stopped.');
 }
 
-async function step(current) {
-  const game = games.square;
-  const answer = await askEngine('decide', autoplayDepth, game.view.cells);
+async function step(game, current) {
+  const answer = await askEngine('decide', boardNumber(game.kind), game.view.cells);
   if (current !== run) return;
-  if (answer === null || answer < 0) {
-    setAutoplay(false);
-    if (answer !== null) announce('Autoplay: no move left to play.');
+  if (answer === null || answer.outcome !== 'move') {
+    setAutoplay(null);
+    if (answer !== null) announce(`Autoplay stopped. ${noMoveText(answer)}`);
     return;
   }
-  const delay = Number($('square-speed').value);
-  play(game, answer, { quiet: true, animate: delay > 0 });
+  const delay = Number($(`${game.kind}-speed`).value);
+  play(game, answer.direction, { quiet: true, animate: delay > 0 });
   if (game.view.over) {
-    setAutoplay(false);  // the game's own announcement stands
+    setAutoplay(null);  // the game's own announcement stands
     return;
   }
   if (delay > 0) {
-    timer = setTimeout(() => step(current), delay);
+    timer = setTimeout(() => step(game, current), delay);
   } else {
-    step(current);
+    step(game, current);
   }
 }
 
-export function toggleAutoplay() {
-  if (autoplaying) {
+export function toggleAutoplay(game) {
+  if (playing) {
     stopAutoplay();
     return;
   }
-  const game = games.square;
   if (game.view.over) {
     announce('Game over: start a new game for autoplay.');
     return;
   }
-  setAutoplay(true);
+  setAutoplay(game);
   announce('Autoplay on.');
-  step(run);
+  step(game, run);
 }

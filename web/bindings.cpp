@@ -1,557 +1,275 @@
-// The page's way into the rules library: plain C functions over ints, so that the JavaScript side
-// only passes numbers and reads them back from one shared buffer. Every rule the page plays by
-// (moves, spawns, game over, power-ups, what a stored game may hold) is decided here, by the
-// library; the page only draws and stores what it is given. The engine has a binding of its own,
-// engine_bindings.cpp, which the page runs in a worker.
+// The page's way into the game core: plain C functions over ints, one call per player's action,
+// each answering with the game's new view and the action's trace in one shared buffer. Every rule
+// (moves, spawns, undo, power-ups, game over, the best score, which stored games are accepted) is
+// the core's; this file passes its values on and decides nothing. The computer player has a
+// binding of its own, engine_bindings.cpp, which the page runs in a worker.
 //
-// The shared buffer (quon_io) carries, after a move, a trace of where each tile came from, and,
-// for save and load, a game as a list of ints (the format is described at snapshot_version).
-#include <algorithm>
-#include <array>
+// Boards are numbered as game_describe lists them (0 square, 1 hexagon), directions as the core's
+// geometry lists them, refusals as the core's enum (game_describe names each).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <deque>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "programs/common/hex_game.h"
-#include "programs/common/square_game.h"
-#include "rules/tile_rules.h"
+#include "game/actions.h"
+#include "game/geometry.h"
+#include "game/position.h"
+#include "game/record.h"
+#include "game/replay.h"
+#include "game/session.h"
 
-// Kept by the linker and exported to the page, as Emscripten's QUON_EXPORT does.
+// Kept by the linker and exported to the page.
 #define QUON_EXPORT __attribute__((used, visibility("default")))
 
 namespace {
 
-constexpr int io_size = 1 << 16;
-int io[io_size];
+using quon::game::action;
+using quon::game::board_kind;
+using quon::game::max_cells;
+using quon::game::refusal;
+using quon::game::session;
 
-// -------------------------------------------------------------------------------------------
-// Spawns. Each spawn seeds std::rand afresh from the game's seed and the number of spawns so
-// far, so a game is resumed exactly from two numbers, and the two boards, which share the one
-// generator, never disturb each other's sequence.
+constexpr board_kind boards[] = {board_kind::square, board_kind::hex};
+constexpr int board_count = 2;
 
-std::uint32_t spawn_seed(std::uint32_t seed, std::uint32_t spawns) {
-  // splitmix64: consecutive spawn numbers give unrelated seeds, which a plain LCG's first
-  // draw after srand would not.
-  std::uint64_t z = (static_cast<std::uint64_t>(seed) << 32 | spawns) + 0x9E3779B97F4A7C15ULL;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return static_cast<std::uint32_t>(z ^ (z >> 31));
-}
-
-struct spawner {
-  std::uint32_t seed = 0;
-  std::uint32_t spawns = 0;
-
-  void next() { std::srand(spawn_seed(seed, spawns++)); }
+// The keys of the actions that are not moves, the same as at the terminal. New game has no key:
+// one stray press would end a game that undo cannot bring back.
+struct action_key {
+  std::string_view action;
+  char key;
 };
+constexpr action_key action_keys[] = {{"undo", 'u'}, {"hint", '?'}, {"bomb", 'b'}, {"magic", 'm'}};
 
-// -------------------------------------------------------------------------------------------
-// Traces. Where each tile of the moved board came from, read off the library's result (never
-// computed here): along each line in the move's direction, the tiles before and after the move
-// keep their order, and a tile after the move is either the next tile before it, or the merge of
-// the next two equal ones.
+// The view after every call: why (a refusal's number, 0 none), changed, gain, over, score, best,
+// bombs left, magic left, undo steps, the cell count n, then n cells, n sources, n merge flags
+// and n spawn flags.
+constexpr int view_head = 10;
+int view[view_head + 4 * max_cells];
 
-struct point {
-  int x;
-  int y;
-};
+// Stored games and records in and out; grows with the game.
+std::vector<int> data;
 
-// Fills source[k] with the cell the tile now on k came from (the farther one of a merge), or -1,
-// and merged[k] with 1 where two tiles met.
-void trace(std::span<const point> cells, point d, const int* before, const int* after, int* source,
-           int* merged) {
-  const int n = static_cast<int>(cells.size());
-  std::fill(source, source + n, -1);
-  std::fill(merged, merged + n, 0);
-  bool done[32] = {};
-  for (int start = 0; start < n; ++start) {
-    if (done[start]) {
-      continue;
-    }
-    // The line through start: cells off it by nothing across the direction.
-    const int key = d.x * cells[start].y - d.y * cells[start].x;
-    int line[8];
-    int length = 0;
-    for (int k = start; k < n; ++k) {
-      if (d.x * cells[k].y - d.y * cells[k].x == key && length < 8) {
-        line[length++] = k;
-        done[k] = true;
-      }
-    }
-    // Front first: the cell farthest along the direction.
-    const auto along = [&](int k) { return d.x * cells[k].x + d.y * cells[k].y; };
-    std::sort(line, line + length, [&](int p, int q) { return along(p) > along(q); });
-    int from[8];
-    int from_count = 0;
-    for (int i = 0; i < length; ++i) {
-      if (before[line[i]] != 0) {
-        from[from_count++] = line[i];
-      }
-    }
-    int next = 0;
-    for (int i = 0; i < length; ++i) {
-      const int k = line[i];
-      if (after[k] == 0) {
-        continue;
-      }
-      if (next < from_count && before[from[next]] == after[k]) {
-        source[k] = from[next++];
-      } else if (next + 1 < from_count && before[from[next]] * 2 == after[k] &&
-                 before[from[next + 1]] == before[from[next]]) {
-        source[k] = from[next + 1];
-        merged[k] = 1;
-        next += 2;
-      } else {
-        break;  // not a move of this line: leave the rest untraced
-      }
-    }
+std::optional<session> games[board_count];
+
+// Any int names a board: 1 the hexagon, anything else the square.
+int slot(int board) { return board == 1 ? 1 : 0; }
+
+session& game_of(int board) {
+  auto& game = games[slot(board)];
+  if (!game) {
+    game.emplace(boards[slot(board)], quon::game::spawn_source::per_spawn, 0);
+    game->start();
   }
+  return *game;
 }
 
-// The trace goes to io as three lists of n: sources, merges, and the cells that a spawn filled.
-void write_trace(std::span<const point> cells, point d, const int* before, const int* moved,
-                 const int* spawned_board) {
+int show(const session& game, const quon::game::action_result& result) {
+  const auto cells = game.cells();
   const int n = static_cast<int>(cells.size());
-  trace(cells, d, before, moved, io, io + n);
+  int* v = view;
+  *v++ = static_cast<int>(result.why);
+  *v++ = result.changed ? 1 : 0;
+  *v++ = result.gain;
+  *v++ = game.over() ? 1 : 0;
+  *v++ = game.score();
+  *v++ = game.best();
+  *v++ = game.bombs_left();
+  *v++ = game.magic_left();
+  *v++ = static_cast<int>(game.undo_steps());
+  *v++ = n;
   for (int k = 0; k < n; ++k) {
-    io[2 * n + k] = moved[k] == 0 && spawned_board[k] != 0 ? 1 : 0;
+    v[k] = cells[static_cast<std::size_t>(k)];
+    v[n + k] = result.trace.source[static_cast<std::size_t>(k)];
+    v[2 * n + k] = result.trace.merged[static_cast<std::size_t>(k)] ? 1 : 0;
+    v[3 * n + k] = result.trace.spawned[static_cast<std::size_t>(k)] ? 1 : 0;
   }
+  return view[0];
 }
 
-// A stored tile: empty, or a power of two no larger than any board can make.
-bool valid_tile(int value) {
-  return value == 0 || (value >= 2 && value <= (1 << 20) && tile_rules::isPowerOfTwo(value));
+int act(int board, const action& done) {
+  session& game = game_of(board);
+  return show(game, game.act(done));
 }
 
-// -------------------------------------------------------------------------------------------
-// The square board, with its power-ups as in quon.
-
-constexpr int bombs_per_game = 5;
-constexpr int magic_per_game = 1;
-// Undo reaches this far back; a stored game keeps as many steps.
-constexpr int undo_depth = 100;
-
-// Keeps p as the latest undo step, forgetting the oldest past undo_depth.
-template <class Position>
-void keep(std::deque<Position>& undo, const Position& p) {
-  undo.push_back(p);
-  if (static_cast<int>(undo.size()) > undo_depth) {
-    undo.pop_front();
-  }
-}
-
-// Undo step s of a stored game whose steps start at first.
-const int* stored_step(int first, int s, int size) {
-  return io + first + static_cast<std::ptrdiff_t>(s) * size;
-}
-
-struct square_position {
-  int cells[16];
-  int score;
-  int bombs_left;
-  int magic_left;
-};
-
-struct square_play {
-  quon::square_game game;
-  int bombs_left = bombs_per_game;
-  int magic_left = magic_per_game;
-  spawner spawn;
-  std::deque<square_position> undo;
-
-  void flat(int* out) const {
-    for (int k = 0; k < 16; ++k) {
-      out[k] = game.board[k / 4][k % 4];
+// JSON text of what the page needs to know of the boards and the actions; every string in it is
+// one of the core's names or keys, none of which needs escaping.
+std::string describe() {
+  std::string out = "{\"boards\":[";
+  const auto number = [&out](int n) { out += std::to_string(n); };
+  const auto text = [&out](std::string_view s) {
+    out += '"';
+    out += s;
+    out += '"';
+  };
+  const auto list = [&](std::span<const int> values) {
+    out += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      out += i ? "," : "";
+      number(values[i]);
     }
-  }
-  square_position position() const {
-    square_position p{{}, game.score, bombs_left, magic_left};
-    flat(p.cells);
-    return p;
-  }
-  void remember() { keep(undo, position()); }
-  void put(const square_position& p) {
-    for (int k = 0; k < 16; ++k) {
-      game.board[k / 4][k % 4] = p.cells[k];
+    out += ']';
+  };
+  for (int b = 0; b < board_count; ++b) {
+    const auto& shape = quon::game::geometry_of(boards[b]);
+    out += b ? ",{" : "{";
+    out += "\"name\":";
+    text(quon::game::name_of(shape.kind));
+    out += ",\"rows\":";
+    list(shape.row_lengths);
+    out += ",\"shifts\":";
+    list(shape.row_shifts);
+    out += ",\"cells\":[";
+    for (std::size_t k = 0; k < shape.cells.size(); ++k) {
+      out += k ? ",[" : "[";
+      number(shape.cells[k].x);
+      out += ',';
+      number(shape.cells[k].y);
+      out += ']';
     }
-    game.score = p.score;
-    bombs_left = p.bombs_left;
-    magic_left = p.magic_left;
-  }
-};
-
-square_play square;
-
-constexpr point square_cells[16] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
-                                    {0, 2}, {1, 2}, {2, 2}, {3, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}};
-
-// Left, right, up, down: the engine's order of directions, which the page's worker answers in.
-constexpr point square_steps[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-constexpr quon::square_move square_by_direction[4] = {
-    {'a', tile_rules::collapse_l, tile_rules::merge_l},
-    {'d', tile_rules::collapse_r, tile_rules::merge_r},
-    {'w', tile_rules::collapse_u, tile_rules::merge_u},
-    {'s', tile_rules::collapse_d, tile_rules::merge_d},
-};
-
-bool on_board(int row, int column) { return row >= 1 && row <= 4 && column >= 1 && column <= 4; }
-
-int largest_tile() {
-  int largest = 0;
-  for (const auto& row : square.game.board) {
-    for (const int value : row) {
-      largest = std::max(largest, value);
+    out += "],\"directions\":[";
+    for (std::size_t d = 0; d < shape.directions.size(); ++d) {
+      const auto& direction = shape.directions[d];
+      out += d ? ",{\"name\":" : "{\"name\":";
+      text(direction.name);
+      out += ",\"key\":";
+      text(std::string_view(&direction.key, 1));
+      out += ",\"dx\":";
+      number(direction.dx);
+      out += ",\"dy\":";
+      number(direction.dy);
+      out += '}';
     }
+    out += "],\"bombs\":";
+    number(shape.bombs_per_game);
+    out += ",\"magic\":";
+    number(shape.magic_per_game);
+    out += '}';
   }
-  return largest;
-}
-
-// -------------------------------------------------------------------------------------------
-// The hexagonal board. Cells are numbered row by row, 3, 4, 5, 4 and 3 of them.
-
-constexpr int row_length[5] = {3, 4, 5, 4, 3};
-
-struct hex_position {
-  int cells[19];
-  int score;
-};
-
-struct hex_play {
-  quon::hex_game game;
-  spawner spawn;
-  std::deque<hex_position> undo;
-
-  void flat(int* out) const {
-    int k = 0;
-    for (int row = 1; row <= 5; ++row) {
-      for (int i = 0; i < row_length[row - 1]; ++i) {
-        out[k++] = game.board.at(row, i);
-      }
-    }
+  out += "],\"refusals\":[";
+  bool first = true;
+  for (const refusal why : quon::game::all_refusals) {
+    out += first ? "" : ",";
+    first = false;
+    text(quon::game::name_of(why));
   }
-  void unflat(const int* in) {
-    int k = 0;
-    for (int row = 1; row <= 5; ++row) {
-      for (int i = 0; i < row_length[row - 1]; ++i) {
-        game.board.at(row, i) = in[k++];
-      }
-    }
+  out += "],\"keys\":{";
+  first = true;
+  for (const auto& [name, key] : action_keys) {
+    out += first ? "" : ",";
+    first = false;
+    text(name);
+    out += ':';
+    text(std::string_view(&key, 1));
   }
-};
-
-hex_play hex;
-
-// Cell (row r, index i) stands |3 - r| + 2 i half-cells from the left edge.
-constexpr auto hex_cells = [] {
-  std::array<point, 19> cells{};
-  int k = 0;
-  for (int row = 1; row <= 5; ++row) {
-    for (int i = 0; i < row_length[row - 1]; ++i) {
-      cells[k++] = {(row < 3 ? 3 - row : row - 3) + 2 * i, row};
-    }
-  }
-  return cells;
-}();
-
-// a, d, w, e, z, x.
-constexpr point hex_steps[6] = {{-2, 0}, {2, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-
-bool hex_over() {
-  quon::hex_board& b = hex.game.board;
-  quon::hex_board copy;
-  int score = hex.game.score;
-  return tile_rules::game_overh(b.r1, b.r2, b.r3, b.r4, b.r5, score, copy.r1, copy.r2, copy.r3,
-                                copy.r4, copy.r5);
+  out += "},\"largest_stored_tile\":";
+  number(quon::game::largest_stored_tile);
+  out += '}';
+  return out;
 }
 
 }  // namespace
 
 extern "C" {
 
-QUON_EXPORT int* quon_io() { return io; }
-
-// ----- square ---------------------------------------------------------------------------------
-
-// A new game from seed: two tiles, five bombs, one magic, nothing to undo.
-QUON_EXPORT void square_start(std::uint32_t seed) {
-  square = square_play{};
-  square.spawn.seed = seed;
-  square.spawn.next();
-  quon::set_up_two_tiles(square.game);
+// The boards (name, rows and their shifts, each cell's position, the directions in the engine's
+// order with name, key and step, bombs and magic per game), the refusals' names in number order,
+// the actions' keys: JSON text, the same on every call.
+QUON_EXPORT const char* game_describe() {
+  static const std::string text = describe();
+  return text.c_str();
 }
 
-// io: score, bombs left, magic left, game over, undo steps, then the 16 cells row by row.
-QUON_EXPORT void square_view() {
-  io[0] = square.game.score;
-  io[1] = square.bombs_left;
-  io[2] = square.magic_left;
-  io[3] = tile_rules::game_over(square.game.board, square.game.score) ? 1 : 0;
-  io[4] = static_cast<int>(square.undo.size());
-  square.flat(io + 5);
+// The view that every call below leaves (see view_head above).
+QUON_EXPORT int* game_view() { return view; }
+
+// A new game on the board from seed: its first spawns, the power-ups, nothing to undo.
+QUON_EXPORT void game_start(int board, std::uint32_t seed) {
+  session& game =
+      games[slot(board)].emplace(boards[slot(board)], quon::game::spawn_source::per_spawn, seed);
+  game.start();
+  show(game, {});
 }
 
-// Moves left, right, up or down (0 to 3). Returns the points gained, or -1 when the move
-// changes nothing (then nothing spawns). After a move io holds its trace.
-QUON_EXPORT int square_move(int direction) {
-  if (direction < 0 || direction > 3) {
-    return -1;
-  }
-  quon::square_game& g = square.game;
-  const square_position before = square.position();
-  tile_rules::copy_board(g.board, g.previous_board);
-  square_by_direction[direction](g.board, g.score);
-  if (!tile_rules::check_array(g.board, g.previous_board)) {
-    return -1;
-  }
-  int moved[16];
-  square.flat(moved);
-  tile_rules::reset(&g.free_count, g.mask, g.board, g.free_cells);
-  square.spawn.next();
-  tile_rules::generate_tile(g.free_count, g.mask, g.board, g.free_cells);
-  int spawned[16];
-  square.flat(spawned);
-  write_trace(square_cells, square_steps[direction], before.cells, moved, spawned);
-  keep(square.undo, before);
-  return g.score - before.score;
+// Shows the game as it is, with no action.
+QUON_EXPORT void game_show(int board) { show(game_of(board), {}); }
+
+// Each action returns its refusal's number, 0 when it was carried out.
+QUON_EXPORT int game_move(int board, int direction) { return act(board, action::move(direction)); }
+QUON_EXPORT int game_undo(int board) { return act(board, action::undo()); }
+QUON_EXPORT int game_bomb(int board, int row, int column) {
+  return act(board, action::bomb(row, column));
+}
+QUON_EXPORT int game_magic(int board, int value, int row, int column) {
+  return act(board, action::magic(value, row, column));
 }
 
-// Takes back the last move, bomb or magic; 0 when there is none.
-QUON_EXPORT int square_undo() {
-  if (square.undo.empty()) {
-    return 0;
-  }
-  square.put(square.undo.back());
-  square.undo.pop_back();
-  return 1;
+// Why a bomb, or magic, would be refused before a cell is picked (0 when it may be tried).
+QUON_EXPORT int game_bomb_refusal(int board) {
+  return static_cast<int>(game_of(board).available(quon::game::action_kind::bomb));
+}
+QUON_EXPORT int game_magic_refusal(int board) {
+  return static_cast<int>(game_of(board).available(quon::game::action_kind::magic));
 }
 
-// Clears the tile on (row, column), 1 to 4. 0 done, 1 no bomb left, 2 the cell is empty,
-// 3 off the board.
-QUON_EXPORT int square_bomb(int row, int column) {
-  if (square.bombs_left <= 0) {
-    return 1;
-  }
-  if (!on_board(row, column)) {
-    return 3;
-  }
-  if (square.game.board[row - 1][column - 1] == 0) {
-    return 2;
-  }
-  square.remember();
-  tile_rules::bomb_tile(square.game.board, row, column, square.bombs_left);
-  return 0;
-}
-
-// The values magic may place now, written to io; returns how many (none on an empty board).
-QUON_EXPORT int square_magic_values() {
-  const int largest = largest_tile();
+// The values magic may place now, ascending, in the view buffer; returns how many.
+QUON_EXPORT int game_magic_values(int board) {
+  const std::vector<int> values = game_of(board).magic_values();
   int count = 0;
-  for (int value = 2; value > 0 && value <= largest; value *= 2) {
-    io[count++] = value;
+  for (const int value : values) {
+    if (count == static_cast<int>(std::size(view))) {
+      break;
+    }
+    view[count++] = value;
   }
   return count;
 }
 
-// Puts value on the empty cell (row, column). 0 done, 1 no magic left, 2 the cell holds a tile,
-// 3 a value magic may not place, 4 off the board.
-QUON_EXPORT int square_magic(int value, int row, int column) {
-  if (square.magic_left <= 0) {
-    return 1;
-  }
-  if (!on_board(row, column)) {
-    return 4;
-  }
-  if (square.game.board[row - 1][column - 1] != 0) {
-    return 2;
-  }
-  if (value < 2 || value > largest_tile() || !tile_rules::isPowerOfTwo(value)) {
-    return 3;
-  }
-  square.remember();
-  tile_rules::magic_func(square.game.board, value, row, column);
-  --square.magic_left;
-  return 0;
+// The best score known from the page's storage; the game raises it by its own score.
+QUON_EXPORT void game_set_best(int board, int floor) { game_of(board).set_best_floor(floor); }
+
+QUON_EXPORT std::uint32_t game_seed(int board) { return game_of(board).seed(); }
+
+// The game's record (how it started and every action since) as ints in game_data; returns how
+// many.
+QUON_EXPORT int game_save(int board) {
+  data = quon::game::encode_ints(game_of(board).to_record());
+  return static_cast<int>(data.size());
 }
 
-// A game as ints, version first. Square: 1, seed, spawns, score, bombs, magic, 16 cells, then
-// the number of undo steps and each as 16 cells, score, bombs, magic (oldest first).
-constexpr int snapshot_version = 1;
-constexpr int square_step_size = 19;
-
-QUON_EXPORT int square_save() {
-  int n = 0;
-  io[n++] = snapshot_version;
-  io[n++] = static_cast<int>(square.spawn.seed);
-  io[n++] = static_cast<int>(square.spawn.spawns);
-  io[n++] = square.game.score;
-  io[n++] = square.bombs_left;
-  io[n++] = square.magic_left;
-  square.flat(io + n);
-  n += 16;
-  io[n++] = static_cast<int>(square.undo.size());
-  for (const square_position& p : square.undo) {
-    std::copy(p.cells, p.cells + 16, io + n);
-    n += 16;
-    io[n++] = p.score;
-    io[n++] = p.bombs_left;
-    io[n++] = p.magic_left;
+// The buffer of game_save and game_restore, with room for length ints (0 when length is out of
+// bounds); its place may move at every call.
+QUON_EXPORT int* game_data(int length) {
+  if (length < 0 || length > (1 << 24)) {
+    return nullptr;
   }
-  return n;
+  data.resize(static_cast<std::size_t>(length));
+  return data.data();
 }
 
-namespace {
-bool valid_square(const int* p) {
-  return std::all_of(p, p + 16, valid_tile) && p[16] >= 0 && p[17] >= 0 &&
-         p[17] <= bombs_per_game && p[18] >= 0 && p[18] <= magic_per_game;
-}
-}  // namespace
-
-// Reads a game that square_save wrote (length ints in io). Anything else, damaged or foreign,
-// is refused (0) and leaves the current game as it was.
-QUON_EXPORT int square_load(int length) {
-  if (length < 23 || length > io_size || io[0] != snapshot_version || io[2] < 0) {
+// Takes up the board's stored game, length ints in game_data: a record that game_save wrote,
+// replayed to where it ended, or the page's earlier format (version 1), resumed where it stood.
+// 1 when taken (then the view shows it); 0, the current game unchanged, for anything damaged,
+// foreign, of the other board, or not a game by the core's acceptance rule.
+QUON_EXPORT int game_restore(int board, int length) {
+  if (length < 1 || static_cast<std::size_t>(length) > data.size()) {
     return 0;
   }
-  const int steps = io[22];
-  if (steps < 0 || steps > undo_depth || length != 23 + steps * square_step_size) {
+  const board_kind kind = boards[slot(board)];
+  const std::span<const int> ints(data.data(), static_cast<std::size_t>(length));
+  const std::optional<quon::game::record> stored =
+      ints[0] == 1 ? quon::game::decode_version_1(kind, ints) : quon::game::decode_ints(ints);
+  if (!stored || stored->kind != kind || stored->source != quon::game::spawn_source::per_spawn) {
     return 0;
   }
-  const int head[19] = {io[6],  io[7],  io[8],  io[9],  io[10], io[11], io[12],
-                        io[13], io[14], io[15], io[16], io[17], io[18], io[19],
-                        io[20], io[21], io[3],  io[4],  io[5]};
-  if (!valid_square(head)) {
+  std::optional<session> resumed = quon::game::replay(*stored);
+  if (!resumed) {
     return 0;
   }
-  for (int s = 0; s < steps; ++s) {
-    if (!valid_square(stored_step(23, s, square_step_size))) {
-      return 0;
-    }
-  }
-  square = square_play{};
-  square.spawn = {static_cast<std::uint32_t>(io[1]), static_cast<std::uint32_t>(io[2])};
-  square_position now{};
-  std::copy(head, head + 16, now.cells);
-  now.score = io[3];
-  now.bombs_left = io[4];
-  now.magic_left = io[5];
-  square.put(now);
-  for (int s = 0; s < steps; ++s) {
-    const int* p = stored_step(23, s, square_step_size);
-    square_position step{};
-    std::copy(p, p + 16, step.cells);
-    step.score = p[16];
-    step.bombs_left = p[17];
-    step.magic_left = p[18];
-    square.undo.push_back(step);
-  }
-  return 1;
-}
-
-// ----- hexagon --------------------------------------------------------------------------------
-
-QUON_EXPORT void hex_start(std::uint32_t seed) {
-  hex = hex_play{};
-  hex.spawn.seed = seed;
-  // Two spawns, as a new hexagon starts in the console game.
-  hex.spawn.next();
-  quon::spawn(hex.game);
-  hex.spawn.next();
-  quon::spawn(hex.game);
-}
-
-// io: score, 0, 0, game over, undo steps, then the 19 cells row by row.
-QUON_EXPORT void hex_view() {
-  io[0] = hex.game.score;
-  io[1] = 0;
-  io[2] = 0;
-  io[3] = hex_over() ? 1 : 0;
-  io[4] = static_cast<int>(hex.undo.size());
-  hex.flat(io + 5);
-}
-
-// Moves a, d, w, e, z or x (0 to 5); as square_move.
-QUON_EXPORT int hex_move(int direction) {
-  if (direction < 0 || direction > 5) {
-    return -1;
-  }
-  quon::hex_game& g = hex.game;
-  hex_position before{{}, g.score};
-  hex.flat(before.cells);
-  quon::copy_hex_board(g.board, g.previous_board);
-  quon::hex_moves[direction](g.board, g.score);
-  if (!quon::hex_boards_differ(g.board, g.previous_board)) {
-    return -1;
-  }
-  int moved[19];
-  hex.flat(moved);
-  hex.spawn.next();
-  quon::spawn(g);
-  int spawned[19];
-  hex.flat(spawned);
-  write_trace(hex_cells, hex_steps[direction], before.cells, moved, spawned);
-  keep(hex.undo, before);
-  return g.score - before.score;
-}
-
-QUON_EXPORT int hex_undo() {
-  if (hex.undo.empty()) {
-    return 0;
-  }
-  hex.unflat(hex.undo.back().cells);
-  hex.game.score = hex.undo.back().score;
-  hex.undo.pop_back();
-  return 1;
-}
-
-// Hexagon: 1, seed, spawns, score, 19 cells, the number of undo steps and each as 19 cells and
-// a score.
-constexpr int hex_step_size = 20;
-
-QUON_EXPORT int hex_save() {
-  int n = 0;
-  io[n++] = snapshot_version;
-  io[n++] = static_cast<int>(hex.spawn.seed);
-  io[n++] = static_cast<int>(hex.spawn.spawns);
-  io[n++] = hex.game.score;
-  hex.flat(io + n);
-  n += 19;
-  io[n++] = static_cast<int>(hex.undo.size());
-  for (const hex_position& p : hex.undo) {
-    std::copy(p.cells, p.cells + 19, io + n);
-    n += 19;
-    io[n++] = p.score;
-  }
-  return n;
-}
-
-QUON_EXPORT int hex_load(int length) {
-  if (length < 24 || length > io_size || io[0] != snapshot_version || io[2] < 0 || io[3] < 0) {
-    return 0;
-  }
-  const int steps = io[23];
-  if (steps < 0 || steps > undo_depth || length != 24 + steps * hex_step_size ||
-      !std::all_of(io + 4, io + 23, valid_tile)) {
-    return 0;
-  }
-  for (int s = 0; s < steps; ++s) {
-    const int* p = stored_step(24, s, hex_step_size);
-    if (!std::all_of(p, p + 19, valid_tile) || p[19] < 0) {
-      return 0;
-    }
-  }
-  hex = hex_play{};
-  hex.spawn = {static_cast<std::uint32_t>(io[1]), static_cast<std::uint32_t>(io[2])};
-  hex.unflat(io + 4);
-  hex.game.score = io[3];
-  for (int s = 0; s < steps; ++s) {
-    const int* p = stored_step(24, s, hex_step_size);
-    hex_position step{};
-    std::copy(p, p + 19, step.cells);
-    step.score = p[19];
-    hex.undo.push_back(step);
-  }
+  games[slot(board)] = std::move(resumed);
+  show(*games[slot(board)], {});
   return 1;
 }
 

@@ -1,36 +1,84 @@
 // Drawing: the boards' cells, the tiles with their motion, the scores, the game-over panel and
 // the lists of best games. Draws what it is given and decides nothing.
 import { $ } from './dom.js';
-import { bestScore, bestGames } from './storage.js';
+import { bestGames } from './storage.js';
+import { actionKeys } from './core.js';
+import { titles, where, capital } from './words.js';
 
 const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
 const motionMs = 100;
 
-// Builds the board's cells row by row into its grid; onPick(index) on a click.
-export function buildCells(kind, rows, onPick) {
+// Builds the board's cells row by row into its grid, and says its keys; onPick(index) on a
+// click. Returns the board and its cells.
+export function buildBoard(kind, shape, onPick) {
   const board = $(`${kind}-board`);
   const cells = [];
-  for (const row of rows) {
+  let first = 0;
+  for (const length of shape.rows) {
     const rowEl = document.createElement('div');
     rowEl.setAttribute('role', 'row');
-    for (const place of row) {
+    for (const place of shape.cells.slice(first, first + length)) {
       const cell = document.createElement('div');
       const index = cells.length;
       cell.className = 'cell';
       cell.setAttribute('role', 'gridcell');
       cell.id = `${kind}-cell-${index}`;
-      if (place.x !== undefined) {
-        cell.style.setProperty('--x', place.x);
-        cell.style.setProperty('--y', place.y);
-      }
+      cell.style.setProperty('--x', place.x);
+      cell.style.setProperty('--y', place.y);
       cell.addEventListener('click', () => onPick(index));
-      cell.dataset.place = place.label;
+      cell.dataset.place = capital(where(place));
       rowEl.append(cell);
       cells.push(cell);
     }
     board.append(rowEl);
+    first += length;
   }
+  describeKeys(kind, shape);
   return { board, cells };
+}
+
+const upper = (key) => key.toUpperCase();
+
+// The button of each action that is not a move, where the board's panel has one.
+export const actionButtons = { undo: 'undo', hint: 'hint-button', bomb: 'bomb', magic: 'magic-button' };
+
+// The keys, as the core names them, under the board, on its label and on its buttons.
+function describeKeys(kind, shape) {
+  const moves = shape.directions.map((d) => `${upper(d.key)} ${d.name}`).join(', ');
+  const arrows = arrowDirections(shape) ? ' (or the arrow keys)' : '';
+  const actions = Object.entries(actionButtons)
+    .filter(([, id]) => $(`${kind}-${id}`))
+    .map(([action, id]) => {
+      $(`${kind}-${id}`).setAttribute('aria-keyshortcuts', actionKeys[action]);
+      return `${upper(actionKeys[action])} ${action}`;
+    });
+  $(`${kind}-keys-text`).textContent = `Keys: ${moves}${arrows}; ${actions.join(', ')}.`;
+  const count = shape.cells.length;
+  $(`${kind}-board`).setAttribute('aria-label', `${capital(titles[kind])} board of ${count} cells in rows of ` +
+    `${shape.rows.join(', ')}. Keys ${shape.directions.map((d) => upper(d.key)).join(' ')} move` +
+    `${arrows}; swipe on a touch screen.`);
+  // The keys laid out as the directions point, around the board's middle.
+  const lines = [-1, 0, 1].map((dy) => {
+    const line = Array(9).fill(' ');
+    for (const d of shape.directions) {
+      if (Math.sign(d.dy) === dy) line[4 + 2 * Math.sign(d.dx) * (d.dy === 0 ? 2 : 1)] = upper(d.key);
+    }
+    return line.join('').trimEnd();
+  });
+  $(`${kind}-keymap`).textContent = lines.filter((line) => line !== '').join('\n');
+}
+
+// The board's directions for the four arrow keys ({ arrowleft: index, ... }) when it has a
+// straight direction for each, else null.
+export function arrowDirections(shape) {
+  const want = { arrowleft: [-1, 0], arrowright: [1, 0], arrowup: [0, -1], arrowdown: [0, 1] };
+  const found = {};
+  for (const [key, [sx, sy]] of Object.entries(want)) {
+    const index = shape.directions.findIndex((d) => Math.sign(d.dx) === sx && Math.sign(d.dy) === sy);
+    if (index < 0) return null;
+    found[key] = index;
+  }
+  return found;
 }
 
 function finishAnimations(game) {
@@ -62,18 +110,16 @@ export function render(game, trace) {
     tile.className = `tile k${Math.min(exponent(value), 13)}${digits > 2 ? ` d${Math.min(digits, 6)}` : ''}`;
     tile.textContent = value;
   }
-  const best = Math.max(bestScore(kind), view.score);
   $(`${kind}-score`).value = view.score;
-  $(`${kind}-best`).value = best;
-  if (kind === 'square') {
-    $('square-bombs').value = view.bombs;
-    $('square-magic').value = view.magic;
-    $('square-hint').hidden = true;
-  }
+  $(`${kind}-best`).value = view.best;
+  if (game.shape.bombs > 0) $(`${kind}-bombs`).value = view.bombs;
+  if (game.shape.magic > 0) $(`${kind}-magic`).value = view.magic;
+  const hintArrow = $(`${kind}-hint`);
+  if (hintArrow) hintArrow.hidden = true;
   if (view.over) {
     $(`${kind}-over-text`).textContent = view.score > game.bestAtStart
       ? `Final score ${view.score}: a new best!`
-      : `Final score ${view.score}. Best so far: ${best}.`;
+      : `Final score ${view.score}. Best so far: ${view.best}.`;
   }
   $(`${kind}-over`).hidden = !view.over;
   if (trace && !reducedMotion.matches) animate(game, trace);
@@ -128,4 +174,27 @@ export function renderBestGames() {
       list.append(li);
     }
   }
+}
+
+// The angle on screen, in degrees clockwise from the right, of one step along the direction,
+// measured between two cells as the board draws them.
+export function screenAngle(game, direction) {
+  const { dx, dy } = game.shape.directions[direction];
+  const places = game.shape.cells;
+  for (let k = 0; k < places.length; ++k) {
+    const n = places.findIndex((c) => c.x === places[k].x + dx && c.y === places[k].y + dy);
+    if (n >= 0) {
+      const [from, to] = [game.cells[k], game.cells[n]];
+      return Math.atan2(to.offsetTop - from.offsetTop, to.offsetLeft - from.offsetLeft) * 180 / Math.PI;
+    }
+  }
+  return Math.atan2(dy, dx) * 180 / Math.PI;
+}
+
+// An arrow pointing along the direction, from the eight the fonts have.
+export function arrowGlyph(game, direction) {
+  const glyphs = { 0: '\u2192', 45: '\u2198', 90: '\u2193', 135: '\u2199', 180: '\u2190', '-135': '\u2196', '-90': '\u2191', '-45': '\u2197' };
+  let eighth = Math.round(screenAngle(game, direction) / 45) * 45;
+  if (eighth === -180) eighth = 180;
+  return glyphs[eighth];
 }

@@ -1,88 +1,137 @@
-// The WebAssembly core's calls, and nothing else: every rule (moves, spawns, game over,
-// power-ups, whether a stored game is sound) is decided there; this module turns its numbers into
-// values the page reads.
+// The WebAssembly game core's calls, and nothing else: every rule (moves, spawns, undo, game
+// over, power-ups, the best score, which stored games are accepted) is decided there, and what
+// the page must know of the boards (cells, rows, directions with their names and keys, the
+// actions' keys, the reasons an action is refused) is read from the core once, at start.
 
 let core = null;
+let refusals = [];
+const boardIndex = {};
 
-const ioBase = () => core._quon_io() >> 2;
-const readInts = (count, from = 0) => {
-  const base = ioBase() + from;
-  return Array.from(core.HEAP32.subarray(base, base + count));
-};
+// Per board ('square', 'hex'): cells [{ x, y, row, column }] (x in half-cells, row and column
+// from 1), rows, directions [{ name, key, dx, dy }] in the engine's order, bombs and magic per
+// game.
+export const shapes = {};
+// The keys of the actions that are not moves: { undo, hint, bomb, magic }.
+export const actionKeys = {};
 
-// What each board looks like and how it is played.
-export const kinds = {
-  square: {
-    title: 'square',
-    cells: 16,
-    names: ['Left', 'Right', 'Up', 'Down'],
-    keys: { arrowleft: 0, a: 0, arrowright: 1, d: 1, arrowup: 2, w: 2, arrowdown: 3, s: 3 },
-    // Screen angle of each direction, for swipes.
-    angles: [180, 0, -90, 90],
-    layout: () => {
-      const rows = [];
-      for (let r = 0; r < 4; ++r) {
-        rows.push(Array.from({ length: 4 }, (_, c) => ({ label: `Row ${r + 1}, column ${c + 1}` })));
-      }
-      return rows;
-    },
-  },
-  hex: {
-    title: 'hexagon',
-    cells: 19,
-    names: ['Left', 'Right', 'Up-left', 'Up-right', 'Down-left', 'Down-right'],
-    keys: { a: 0, d: 1, w: 2, e: 3, z: 4, x: 5 },
-    angles: [180, 0, -120, -60, 120, 60],
-    layout: () => [3, 4, 5, 4, 3].map((length, r) => Array.from({ length }, (_, i) => ({
-      label: `Row ${r + 1}, cell ${i + 1}`,
-      x: Math.abs(2 - r) + 2 * i,
-      y: r,
-    }))),
-  },
-};
+function text(pointer) {
+  const bytes = core.HEAPU8;
+  let end = pointer;
+  while (bytes[end] !== 0) end += 1;
+  return new TextDecoder().decode(bytes.subarray(pointer, end));
+}
 
-// Resolves once the core is compiled and ready.
+// Resolves once the core is compiled and has described the boards.
 export async function loadCore() {
   core = await createQuon();  // eslint-disable-line no-undef
+  const described = JSON.parse(text(core._game_describe()));
+  described.boards.forEach((board, index) => {
+    boardIndex[board.name] = index;
+    let first = 0;
+    const cells = [];
+    board.rows.forEach((length, row) => {
+      for (let i = 0; i < length; ++i) {
+        const [x, y] = board.cells[first + i];
+        cells.push({ x, y, row: row + 1, column: i + 1 });
+      }
+      first += length;
+    });
+    shapes[board.name] = { ...board, cells };
+  });
+  refusals = described.refusals;
+  Object.assign(actionKeys, described.keys);
 }
 
-const call = (kind, name, ...args) => core[`_${kind}_${name}`](...args);
+// The view the core left: why (a refusal's name, null when carried out), changed, gain, over,
+// score, best, bombs, magic, undo (steps), cells, and the trace of a move: sources, merged,
+// spawned per cell.
+function readView() {
+  const base = core._game_view() >> 2;
+  const h = core.HEAP32;
+  const n = h[base + 9];
+  const list = (i) => Array.from(h.subarray(base + 10 + i * n, base + 10 + (i + 1) * n));
+  return {
+    why: h[base] === 0 ? null : refusals[h[base]],
+    changed: h[base + 1] === 1,
+    gain: h[base + 2],
+    over: h[base + 3] === 1,
+    score: h[base + 4],
+    best: h[base + 5],
+    bombs: h[base + 6],
+    magic: h[base + 7],
+    undo: h[base + 8],
+    cells: list(0),
+    trace: { sources: list(1), merged: list(2), spawned: list(3) },
+  };
+}
 
 export function start(kind, seed) {
-  call(kind, 'start', seed);
+  core._game_start(boardIndex[kind], seed);
+  return readView();
 }
 
-// score, bombs, magic, over, undo steps, then the cells.
-export function view(kind) {
-  call(kind, 'view');
-  const v = readInts(5 + kinds[kind].cells);
-  return { score: v[0], bombs: v[1], magic: v[2], over: v[3] === 1, undo: v[4], cells: v.slice(5) };
+export function show(kind) {
+  core._game_show(boardIndex[kind]);
+  return readView();
 }
 
-// The move's gain and trace, or null when it changes nothing.
+// Each action answers with the game's view after it (why says when it was refused).
 export function move(kind, direction) {
-  const gain = call(kind, 'move', direction);
-  if (gain < 0) return null;
-  const n = kinds[kind].cells;
-  const t = readInts(3 * n);
-  return { gain, sources: t.slice(0, n), merged: t.slice(n, 2 * n), spawned: t.slice(2 * n) };
+  core._game_move(boardIndex[kind], direction);
+  return readView();
 }
 
 export function undo(kind) {
-  return call(kind, 'undo') === 1;
+  core._game_undo(boardIndex[kind]);
+  return readView();
 }
 
-export const bomb = (row, column) => core._square_bomb(row, column);
-export const magic = (value, row, column) => core._square_magic(value, row, column);
-export const magicValues = () => readInts(core._square_magic_values());
+export function bomb(kind, row, column) {
+  core._game_bomb(boardIndex[kind], row, column);
+  return readView();
+}
 
-// The game as ints, to store.
+export function magic(kind, value, row, column) {
+  core._game_magic(boardIndex[kind], value, row, column);
+  return readView();
+}
+
+// Why a bomb or magic would be refused before a cell is picked, or null.
+export function refusalBefore(kind, mode) {
+  const why = mode === 'bomb' ? core._game_bomb_refusal(boardIndex[kind])
+    : core._game_magic_refusal(boardIndex[kind]);
+  return why === 0 ? null : refusals[why];
+}
+
+export function magicValues(kind) {
+  const count = core._game_magic_values(boardIndex[kind]);
+  const base = core._game_view() >> 2;
+  return Array.from(core.HEAP32.subarray(base, base + count));
+}
+
+export function setBest(kind, best) {
+  core._game_set_best(boardIndex[kind], best);
+}
+
+export function seedOf(kind) {
+  return core._game_seed(boardIndex[kind]) >>> 0;
+}
+
+// The game's record, as ints, to store.
 export function save(kind) {
-  return readInts(call(kind, 'save'));
+  const length = core._game_save(boardIndex[kind]);
+  const base = core._game_data(length) >> 2;
+  return Array.from(core.HEAP32.subarray(base, base + length));
 }
 
-// Takes up a stored game; false (the current game unchanged) when the core refuses it.
+// Takes up a stored game (a record, or the page's earlier format); its view, or null when the
+// core refuses it (the current game unchanged).
 export function restore(kind, data) {
-  core.HEAP32.set(data, ioBase());
-  return call(kind, 'load', data.length) === 1;
+  const pointer = core._game_data(data.length);
+  if (pointer === 0) return null;
+  core.HEAP32.set(data, pointer >> 2);
+  return core._game_restore(boardIndex[kind], data.length) === 1 ? readView() : null;
 }
+
+// The board's number in the core's list, as the computer player's worker takes it.
+export const boardNumber = (kind) => boardIndex[kind];

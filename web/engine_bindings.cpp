@@ -1,67 +1,66 @@
-// The engine for the page, built into a module of its own that the page runs in a worker, so
-// that no search ever holds up a key press, and the page's own module starts without building
-// the engine's tables. The page writes the 16 cells of its board, row by row, into the buffer
-// engine_io gives, then asks for a hint or a decision.
-#include <chrono>
+// The computer player for the page, built into a module of its own that the page runs in a
+// worker, so that no search ever holds up a key press and the page's own module starts without
+// the engine. It is the core's computer player, deciding by the same rules as the terminal's:
+// autoplay at the default strength (a depth chosen from the board), a hint within the default
+// budget.
+//
+// The page writes the board's cells, in the geometry's order, into the buffer engine_cells gives,
+// then asks; the answer is left in engine_answer's buffer.
+#include <cstddef>
+#include <span>
 
-#include "engine/engine.h"
+#include "game/actions.h"
+#include "game/computer_player.h"
+#include "game/geometry.h"
 
 #define QUON_EXPORT __attribute__((used, visibility("default")))
 
 namespace {
 
-int cells[16];
+int cells[quon::game::max_cells];
 
-// The transposition table: 2^18 entries of 16 bytes, 4 MiB, enough for the page's searches.
-constexpr int table_bits = 18;
+// outcome (0 move, 1 no move, 2 a tile it cannot read, 3 no computer player for the board),
+// direction, row and column of the unreadable tile (1-based), the depth that chose the move.
+int answer[5];
 
-quon::engine::searcher& engine() {
-  static quon::engine::searcher searcher(table_bits);
-  return searcher;
+quon::game::computer_player& player() {
+  static quon::game::computer_player one;
+  return one;
 }
 
-// A direction 0 to 3 (left, right, up, down); -1 when no move is left, -2 when the board holds a
-// tile the engine cannot read.
-int answer_of(const quon::engine::decision& d) {
-  switch (d.result) {
-    case quon::engine::outcome::move:
-      return static_cast<int>(d.best);
-    case quon::engine::outcome::no_move:
-      return -1;
-    case quon::engine::outcome::unrepresentable:
-      break;
-  }
-  return -2;
+quon::game::board_kind kind_of(int board) {
+  return board == 1 ? quon::game::board_kind::hex : quon::game::board_kind::square;
 }
 
-struct board {
-  int b[4][4];
-};
+std::span<const int> board_cells(int board) {
+  return std::span<const int>(cells).first(
+      static_cast<std::size_t>(quon::game::geometry_of(kind_of(board)).cell_count()));
+}
 
-board read_board() {
-  board out{};
-  for (int k = 0; k < 16; ++k) {
-    out.b[k / 4][k % 4] = cells[k];
-  }
-  return out;
+int tell(const quon::game::choice& made) {
+  answer[0] = static_cast<int>(made.result);
+  answer[1] = made.direction;
+  answer[2] = made.row;
+  answer[3] = made.column;
+  answer[4] = made.depth;
+  return answer[0];
 }
 
 }  // namespace
 
 extern "C" {
 
-QUON_EXPORT int* engine_io() { return cells; }
+QUON_EXPORT int* engine_cells() { return cells; }
+QUON_EXPORT int* engine_answer() { return answer; }
 
-// The deepest search that fits budget_ms: not deterministic.
-QUON_EXPORT int engine_hint(int budget_ms) {
-  const board now = read_board();
-  return answer_of(engine().hint(now.b, std::chrono::milliseconds(budget_ms)));
+// The move autoplay plays: the default strength, deterministic for the same cells.
+QUON_EXPORT int engine_decide(int board) {
+  return tell(player().decide(kind_of(board), board_cells(board)));
 }
 
-// A search of a fixed depth: the same board always gets the same answer (autoplay).
-QUON_EXPORT int engine_decide(int depth) {
-  const board now = read_board();
-  return answer_of(engine().decide(now.b, depth));
+// The deepest search that fits the default hint budget: depends on the clock.
+QUON_EXPORT int engine_hint(int board) {
+  return tell(player().hint(kind_of(board), board_cells(board)));
 }
 
 }  // extern "C"

@@ -33,14 +33,15 @@ export function startEngine() {
   worker.onerror = lost;
 }
 
-// The engine's direction for the cells (-1 no move, -2 a tile it cannot read), or null when
-// there is no engine. ask is 'hint' (value: a time budget in ms) or 'decide' (value: a depth).
-export function askEngine(ask, value, cells) {
+// The computer player's answer for the board's cells, { outcome ('move', 'no_move',
+// 'unreadable', 'no_player'), direction, row, column, depth }, or null when there is no worker.
+// ask is 'hint' (the deepest search within the hint's budget) or 'decide' (autoplay's move).
+export function askEngine(ask, board, cells) {
   startEngine();
   if (!worker) return Promise.resolve(null);
   return new Promise((resolve) => {
     asked += 1;
     waiting.set(asked, resolve);
-    worker.postMessage({ id: asked, cells, ask, value });
+    worker.postMessage({ id: asked, ask, board, cells });
   });
 }

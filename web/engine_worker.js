@@ -1,16 +1,25 @@
-// The engine, searched here so that the page never waits on it: the page posts the board it
-// shows and what it wants (a hint within a time budget, or a decision at a fixed depth), and gets
-// the direction back (-1 no move, -2 a tile the engine cannot read).
+// The computer player, searched here so that the page never waits on it: the page posts the
+// board it shows (0 square, 1 hexagon, and its cells) and what it wants (a hint, or autoplay's
+// decision), and gets back the outcome, the direction, the cell of a tile the player cannot
+// read, and the depth that chose the move.
 'use strict';
 
 importScripts('quon_engine.js');
 
 const ready = createQuonEngine();
+// The engine binding's outcome numbers, in its order.
+const outcomes = ['move', 'no_move', 'unreadable', 'no_player'];
 
 onmessage = async (event) => {
   const engine = await ready;
-  const { id, cells, ask, value } = event.data;
-  engine.HEAP32.set(cells, engine._engine_io() >> 2);
-  const answer = ask === 'hint' ? engine._engine_hint(value) : engine._engine_decide(value);
-  postMessage({ id, answer });
+  const { id, ask, board, cells } = event.data;
+  engine.HEAP32.set(cells, engine._engine_cells() >> 2);
+  if (ask === 'hint') {
+    engine._engine_hint(board);
+  } else {
+    engine._engine_decide(board);
+  }
+  const base = engine._engine_answer() >> 2;
+  const [outcome, direction, row, column, depth] = engine.HEAP32.subarray(base, base + 5);
+  postMessage({ id, answer: { outcome: outcomes[outcome], direction, row, column, depth } });
 };

@@ -3,36 +3,36 @@
 // over, the page going away) rather than on every key.
 import * as core from './core.js';
 import { $, announce, note } from './dom.js';
-import { buildCells, render, renderBestGames } from './board.js';
+import { buildBoard, render, renderBestGames } from './board.js';
 import { bestScore, raiseBest, rankFinished, storedGame, storeGame, isCount, isInt32 } from './storage.js';
+import { titles, refusalText, capital } from './words.js';
 
 export const games = {};
 
 // Builds the board of kind on the page; onPick(game, index) when one of its cells is clicked.
 export function makeGame(kind, onPick) {
-  const spec = core.kinds[kind];
   const game = {
-    kind, spec, view: null, bestAtStart: 0, recorded: false, animations: [], unsaved: false,
+    kind, shape: core.shapes[kind], title: titles[kind],
+    view: null, bestAtStart: 0, recorded: false, animations: [], unsaved: false,
   };
-  Object.assign(game, buildCells(kind, spec.layout(), (index) => onPick(game, index)));
+  Object.assign(game, buildBoard(kind, game.shape, (index) => onPick(game, index)));
   games[kind] = game;
   return game;
 }
 
-function refresh(game, trace) {
-  game.view = core.view(game.kind);
+function show(game, view, trace) {
+  game.view = view;
   render(game, trace);
-  game.unsaved = true;
 }
 
-// Stores the game if it changed since it was last stored.
+// Stores the game if it changed since it was last stored: its record, replayed on restore.
 export function keep(game) {
   if (!game.unsaved) return;
   game.unsaved = false;
   storeGame(game.kind, {
-    v: 1, data: core.save(game.kind), bestAtStart: game.bestAtStart, recorded: game.recorded,
+    v: 2, data: core.save(game.kind), bestAtStart: game.bestAtStart, recorded: game.recorded,
   });
-  raiseBest(game.kind, game.view.score);
+  raiseBest(game.kind, game.view.best);
 }
 
 export function keepAll() {
@@ -41,62 +41,81 @@ export function keepAll() {
 
 export function startNew(game, seed) {
   core.start(game.kind, seed);
+  core.setBest(game.kind, bestScore(game.kind));
   game.bestAtStart = bestScore(game.kind);
   game.recorded = false;
-  refresh(game);
+  show(game, core.show(game.kind));
+  game.unsaved = true;
   keep(game);
 }
 
-// Resumes the stored game when there is a sound one (and, with a fixed seed, when it is that
-// seed's game); true when it did.
-export function resume(game, fixedSeed) {
-  const stored = storedGame(game.kind, game.spec.title,
-    (v) => v.v === 1 && Array.isArray(v.data) && v.data.length <= 65536 && v.data.every(isInt32));
+// Resumes the stored game when the core accepts it; true when it did.
+export function resume(game) {
+  const stored = storedGame(game.kind, game.title,
+    (v) => (v.v === 1 || v.v === 2) && Array.isArray(v.data) && v.data.length <= 1 << 22 &&
+      v.data.every(isInt32));
   if (!stored) return false;
-  if (fixedSeed !== null && (stored.data[1] >>> 0) !== fixedSeed) return false;
   if (!core.restore(game.kind, stored.data)) {
-    note(`The stored ${game.spec.title} game could not be read and was set aside.`);
+    note(`The stored ${game.title} game could not be read and was set aside.`);
     return false;
   }
+  core.setBest(game.kind, bestScore(game.kind));
   game.bestAtStart = isCount(stored.bestAtStart) ? stored.bestAtStart : bestScore(game.kind);
   game.recorded = stored.recorded === true;
-  refresh(game);
-  game.unsaved = false;
+  show(game, core.show(game.kind));
+  // A game stored before records were kept is stored again as one.
+  game.unsaved = stored.v !== 2;
   return true;
 }
 
-// Plays a move; false when the game is over or the move changes nothing. Quiet: no
-// announcement (autoplay); animate false: no motion.
+// The result of an action the core carried out, or its refusal said; true when carried out.
+function acted(game, view, { quiet = false, animate = false, context = {} } = {}) {
+  if (view.why) {
+    if (!quiet) announce(refusalText(view.why, context));
+    return false;
+  }
+  const before = game.view;
+  show(game, view, animate ? view.trace : null);
+  game.unsaved = true;
+  if (view.over && !before.over) gameOver(game);
+  return true;
+}
+
+// Plays a move; false when it is refused. Quiet: no announcement (autoplay); animate false: no
+// motion.
 export function play(game, direction, { quiet = false, animate = true } = {}) {
-  if (game.view.over) {
-    if (!quiet) announce('Game over: start a new game to play on.');
-    return false;
-  }
-  const name = game.spec.names[direction];
   const before = game.view.cells;
-  const trace = core.move(game.kind, direction);
-  if (!trace) {
-    if (!quiet) announce(`${name}: nothing moves.`);
-    return false;
-  }
-  refresh(game, animate ? trace : null);
+  const named = game.shape.directions[direction];
+  const view = core.move(game.kind, direction);
+  if (!acted(game, view, { quiet, animate, context: { direction: named } })) return false;
   globalThis.quonObserver?.moved?.({
-    kind: game.kind, before, direction, after: game.view.cells, spawned: trace.spawned, gain: trace.gain,
+    kind: game.kind, before, direction, after: view.cells, spawned: view.trace.spawned, gain: view.gain,
   });
-  if (!quiet) {
-    const merged = game.view.cells.filter((_, k) => trace.merged[k] === 1);
+  if (!quiet && !view.over) {
+    const merged = view.cells.filter((_, k) => view.trace.merged[k] === 1);
     announce(merged.length
-      ? `${name}: merged ${merged.join(', ')}, ${trace.gain} points. Score ${game.view.score}.`
-      : `${name}.`);
+      ? `${capital(named.name)}: merged ${merged.join(', ')}, ${view.gain} points. Score ${view.score}.`
+      : `${capital(named.name)}.`);
   }
-  if (game.view.over) gameOver(game);
   return true;
 }
 
-// After a bomb or magic the core has already applied.
-export function changed(game) {
-  refresh(game);
-  if (game.view.over) gameOver(game);
+export function undo(game) {
+  if (acted(game, core.undo(game.kind))) announce(`Undone. Score ${game.view.score}.`);
+}
+
+// A bomb or magic on the cell: null when carried out (the caller says so), else the refusal's
+// name (already said).
+export function bomb(game, cell) {
+  const view = core.bomb(game.kind, cell.row, cell.column);
+  acted(game, view, { context: { cell } });
+  return view.why;
+}
+
+export function magic(game, value, cell) {
+  const view = core.magic(game.kind, value, cell.row, cell.column);
+  acted(game, view, { context: { cell } });
+  return view.why;
 }
 
 function gameOver(game) {
@@ -109,13 +128,4 @@ function gameOver(game) {
   const isNewBest = game.view.score > game.bestAtStart;
   announce(`Game over. Final score ${game.view.score}${isNewBest ? ', a new best' : ''}.`);
   $(`${game.kind}-over-new`).focus();
-}
-
-export function undo(game) {
-  if (!core.undo(game.kind)) {
-    announce('Nothing to undo.');
-    return;
-  }
-  refresh(game);
-  announce(`Undone. Score ${game.view.score}.`);
 }

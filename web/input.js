@@ -1,9 +1,13 @@
 // Input: keys, swipes, clicks and the two tabs. A player's own action always comes first: it
-// stops autoplay and ends a pick before it is carried out.
+// stops autoplay and ends a pick before it is carried out. Which key does what is the core's
+// (each direction's key, the actions' keys); the arrow keys play a board's four straight
+// directions where it has them.
 import { $, announce } from './dom.js';
+import { actionKeys } from './core.js';
 import { games, play, undo, startNew } from './game.js';
 import { hint, toggleAutoplay, stopAutoplay } from './autoplay.js';
 import { picking, beginPick, endPick, pickKey, confirmPick, cancelPick } from './pick.js';
+import { arrowDirections, screenAngle, actionButtons } from './board.js';
 
 const swipeMinimum = 24;
 let active = 'square';
@@ -12,7 +16,7 @@ export function showTab(kind, focusTab) {
   if (kind !== active) stopAutoplay();
   endPick();
   active = kind;
-  for (const k of ['square', 'hex']) {
+  for (const k of Object.keys(games)) {
     const tab = $(`tab-${k}`);
     tab.setAttribute('aria-selected', String(k === kind));
     tab.tabIndex = k === kind ? 0 : -1;
@@ -23,15 +27,30 @@ export function showTab(kind, focusTab) {
   if (location.hash !== hash) history.replaceState(null, '', hash);
 }
 
-// The player's move: stops autoplay first.
-function playerMove(game, direction) {
-  stopAutoplay();
-  play(game, direction);
-}
-
 function interrupt() {
   stopAutoplay();
   endPick();
+}
+
+// What each action does on a board, when the board's panel offers it.
+const actions = {
+  undo: (game) => { interrupt(); undo(game); },
+  hint: (game) => hint(game),
+  bomb: (game) => { stopAutoplay(); beginPick(game, 'bomb'); },
+  magic: (game) => { stopAutoplay(); beginPick(game, 'magic'); },
+};
+const buttons = actionButtons;
+const offers = (game, action) => $(`${game.kind}-${buttons[action]}`) !== null;
+
+// Each board's keys: its directions' keys and the arrows, then the actions it offers.
+function keyMap(game) {
+  const map = {};
+  game.shape.directions.forEach((d, index) => { map[d.key] = { direction: index }; });
+  for (const [key, index] of Object.entries(arrowDirections(game.shape) ?? {})) map[key] = { direction: index };
+  for (const action of Object.keys(actions)) {
+    if (offers(game, action)) map[actionKeys[action]] = { action };
+  }
+  return map;
 }
 
 function onKey(event) {
@@ -44,41 +63,30 @@ function onKey(event) {
     event.preventDefault();
     return;
   }
-  const onButton = target.closest?.('button') && (key === 'enter' || key === ' ');
-  if (onButton) return;
+  if (target.closest?.('button') && (key === 'enter' || key === ' ')) return;
   const game = games[active];
   if (picking(game)) {
     if (pickKey(key)) event.preventDefault();
     return;
   }
-  const direction = game.spec.keys[key];
-  if (direction !== undefined) {
-    event.preventDefault();
-    playerMove(game, direction);
-    return;
-  }
-  // New game has no key: one stray press would end a game that undo cannot bring back.
-  const actions = { u: () => { interrupt(); undo(game); } };
-  if (game.kind === 'square') {
-    Object.assign(actions, {
-      h: () => hint(game),
-      '?': () => hint(game),
-      b: () => { stopAutoplay(); beginPick(game, 'bomb'); },
-      m: () => { stopAutoplay(); beginPick(game, 'magic'); },
-    });
-  }
-  if (actions[key]) {
-    event.preventDefault();
-    actions[key]();
+  const meaning = game.keys[key];
+  if (!meaning) return;
+  event.preventDefault();
+  if (meaning.action) {
+    actions[meaning.action](game);
+  } else {
+    stopAutoplay();
+    play(game, meaning.direction);
   }
 }
 
-function nearestDirection(spec, dx, dy) {
+// The direction whose step on screen is nearest the swipe's angle.
+function nearestDirection(game, dx, dy) {
   const angle = Math.atan2(dy, dx) * 180 / Math.PI;
   let bestIndex = 0;
   let bestGap = Infinity;
-  spec.angles.forEach((a, i) => {
-    const gap = Math.abs(((angle - a + 540) % 360) - 180);
+  game.shape.directions.forEach((_, i) => {
+    const gap = Math.abs(((angle - screenAngle(game, i) + 540) % 360) - 180);
     if (gap < bestGap) {
       bestGap = gap;
       bestIndex = i;
@@ -101,35 +109,35 @@ function listenForSwipes(game) {
     const dy = e.changedTouches[0].clientY - start.y;
     start = null;
     if (Math.hypot(dx, dy) < swipeMinimum || picking()) return;
-    playerMove(game, nearestDirection(game.spec, dx, dy));
+    stopAutoplay();
+    play(game, nearestDirection(game, dx, dy));
   });
 }
 
 // Wires every control; newSeed() gives a new game's seed.
 export function listen(newSeed) {
   document.addEventListener('keydown', onKey);
-  $('tab-square').addEventListener('click', () => showTab('square'));
-  $('tab-hex').addEventListener('click', () => showTab('hex'));
   for (const game of Object.values(games)) {
+    const { kind } = game;
+    game.keys = keyMap(game);
+    $(`tab-${kind}`).addEventListener('click', () => showTab(kind));
     const fresh = () => {
       interrupt();
       startNew(game, newSeed());
-      announce(`New ${game.spec.title} game.`);
+      announce(`New ${game.title} game.`);
       game.board.focus();
     };
-    $(`${game.kind}-undo`).addEventListener('click', () => { interrupt(); undo(game); });
-    $(`${game.kind}-new`).addEventListener('click', fresh);
-    $(`${game.kind}-over-new`).addEventListener('click', fresh);
+    $(`${kind}-new`).addEventListener('click', fresh);
+    $(`${kind}-over-new`).addEventListener('click', fresh);
+    for (const action of Object.keys(actions)) {
+      if (offers(game, action)) $(`${kind}-${buttons[action]}`).addEventListener('click', () => actions[action](game));
+    }
+    $(`${kind}-auto`)?.addEventListener('click', () => { endPick(); toggleAutoplay(game); });
+    $(`${kind}-confirm`)?.addEventListener('click', confirmPick);
+    $(`${kind}-cancel`)?.addEventListener('click', cancelPick);
+    $(`${kind}-magic-value`)?.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter') confirmPick();
+    });
     listenForSwipes(game);
   }
-  const square = games.square;
-  $('square-hint-button').addEventListener('click', () => hint(square));
-  $('square-bomb').addEventListener('click', () => { stopAutoplay(); beginPick(square, 'bomb'); });
-  $('square-magic-button').addEventListener('click', () => { stopAutoplay(); beginPick(square, 'magic'); });
-  $('square-auto').addEventListener('click', () => { endPick(); toggleAutoplay(); });
-  $('square-confirm').addEventListener('click', confirmPick);
-  $('square-cancel').addEventListener('click', cancelPick);
-  $('square-magic-value').addEventListener('keydown', (e) => {
-    if (e.key === 'Enter') confirmPick();
-  });
 }

@@ -1,7 +1,7 @@
 // Start-up: the core first, then each board resumed from storage or begun anew, then the
 // controls, then the computer player's worker in the background.
-import { note } from './dom.js';
-import { loadCore } from './core.js';
+import { $, note, announce } from './dom.js';
+import { loadCore, seedOf } from './core.js';
 import { renderBestGames } from './board.js';
 import { makeGame, resume, startNew, keepAll } from './game.js';
 import { pickCell } from './pick.js';
@@ -23,6 +23,26 @@ function randomSeed() {
   return one[0];
 }
 
+// The address asks for games from seed while the player has stored games of other seeds: they
+// stay until the player chooses.
+function offerSeed(seed, kept) {
+  const titles = kept.map((game) => `${game.title} game (score ${game.view.score})`).join(' and ');
+  $('seed-offer-text').textContent =
+    `This address starts new games from seed ${seed}. Your ${titles} ${kept.length > 1 ? 'are' : 'is'} kept until you choose.`;
+  $('seed-offer-play').textContent = `Play seed ${seed}`;
+  const done = () => {
+    $('seed-offer').hidden = true;
+    kept[0].board.focus();
+  };
+  $('seed-offer-play').onclick = () => {
+    for (const game of kept) startNew(game, seed);
+    done();
+    announce(`New games from seed ${seed}.`);
+  };
+  $('seed-offer-keep').onclick = done;
+  $('seed-offer').hidden = false;
+}
+
 async function begin() {
   performance.mark('app-start');
   try {
@@ -32,15 +52,21 @@ async function begin() {
     return;
   }
   performance.mark('core-ready');
-  const fixedSeed = seedInAddress();
+  const seed = seedInAddress();
+  const kept = [];
   for (const kind of ['square', 'hex']) {
     const game = makeGame(kind, pickCell);
-    if (!resume(game, fixedSeed)) startNew(game, fixedSeed ?? randomSeed());
+    if (!resume(game)) {
+      startNew(game, seed ?? randomSeed());
+    } else if (seed !== null && seedOf(kind) !== seed) {
+      kept.push(game);
+    }
   }
   renderBestGames();
   listen(randomSeed);
   storeWhenLeaving(keepAll);
   showTab(location.hash === '#hex' ? 'hex' : 'square');
+  if (kept.length > 0) offerSeed(seed, kept);
   performance.mark('first-board');
   setTimeout(startEngine, 0);
   document.documentElement.dataset.ready = 'true';

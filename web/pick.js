@@ -3,15 +3,17 @@
 // the page's words and the player picks again.
 import * as core from './core.js';
 import { $, announce } from './dom.js';
-import { changed } from './game.js';
+import { bomb, magic } from './game.js';
+import { refusalText, where, capital } from './words.js';
 
 let pick = null;  // { game, mode: 'bomb' | 'magic', cursor, picked }
 
 export const picking = (game) => pick !== null && (game === undefined || pick.game === game);
 
-function describeCell(index) {
-  return `row ${Math.floor(index / 4) + 1}, column ${(index % 4) + 1}`;
-}
+const text = {
+  bomb: 'Bomb: pick the tile to clear (click it, or move with the arrow keys and press Enter).',
+  magic: 'Magic: pick an empty cell for a new tile (click it, or move with the arrow keys and press Enter).',
+};
 
 function showCursor() {
   for (const [k, cell] of pick.game.cells.entries()) {
@@ -22,29 +24,19 @@ function showCursor() {
 }
 
 export function beginPick(game, mode) {
-  if (game.view.over) {
-    announce('Game over: start a new game.');
-    return;
-  }
-  if (mode === 'bomb' && game.view.bombs <= 0) {
-    announce('No bombs left.');
-    return;
-  }
-  if (mode === 'magic' && game.view.magic <= 0) {
-    announce('No magic left.');
+  const refused = core.refusalBefore(game.kind, mode);
+  if (refused) {
+    announce(refusalText(refused));
     return;
   }
   endPick();
   pick = { game, mode, cursor: 0, picked: null };
   game.board.classList.add('picking');
-  $('square-pick').hidden = false;
-  $('square-magic-label').hidden = true;
-  $('square-confirm').disabled = true;
-  const text = mode === 'bomb'
-    ? 'Bomb: pick the tile to clear (click it, or move with the arrow keys and press Enter).'
-    : 'Magic: pick an empty cell for a new tile (click it, or move with the arrow keys and press Enter).';
-  $('square-pick-text').textContent = text;
-  announce(text);
+  $(`${game.kind}-pick`).hidden = false;
+  $(`${game.kind}-magic-label`).hidden = true;
+  $(`${game.kind}-confirm`).disabled = true;
+  $(`${game.kind}-pick-text`).textContent = text[mode];
+  announce(text[mode]);
   showCursor();
   game.board.focus();
 }
@@ -56,7 +48,7 @@ export function endPick() {
   for (const cell of game.cells) cell.classList.remove('cursor', 'picked');
   game.board.classList.remove('picking');
   game.board.removeAttribute('aria-activedescendant');
-  $('square-pick').hidden = true;
+  $(`${game.kind}-pick`).hidden = true;
   pick = null;
 }
 
@@ -65,55 +57,41 @@ export function pickCell(game, index) {
   pick.cursor = index;
   pick.picked = index;
   showCursor();
-  const where = describeCell(index);
+  const place = where(game.shape.cells[index]);
+  const { kind } = game;
   if (pick.mode === 'bomb') {
-    $('square-pick-text').textContent = `Clear the tile on ${where}?`;
+    $(`${kind}-pick-text`).textContent = `Clear the tile on ${place}?`;
   } else {
-    const select = $('square-magic-value');
-    select.replaceChildren(...core.magicValues().map((v) => new Option(String(v), String(v))));
-    $('square-magic-label').hidden = false;
-    $('square-pick-text').textContent = `Put a tile on ${where}: choose its value.`;
+    $(`${kind}-magic-value`).replaceChildren(
+      ...core.magicValues(kind).map((v) => new Option(String(v), String(v))));
+    $(`${kind}-magic-label`).hidden = false;
+    $(`${kind}-pick-text`).textContent = `Put a tile on ${place}: choose its value.`;
   }
-  $('square-confirm').disabled = false;
-  announce($('square-pick-text').textContent);
-  (pick.mode === 'magic' ? $('square-magic-value') : $('square-confirm')).focus();
+  $(`${kind}-confirm`).disabled = false;
+  announce($(`${kind}-pick-text`).textContent);
+  $(pick.mode === 'magic' ? `${kind}-magic-value` : `${kind}-confirm`).focus();
 }
-
-const bombRefusals = {
-  1: () => 'No bombs left.',
-  2: (where) => `Nothing to clear on ${where}: it is empty.`,
-  3: () => 'Rows and columns go from 1 to 4.',
-};
-const magicRefusals = {
-  1: () => 'No magic left.',
-  2: (where) => `Magic needs an empty cell; ${where} holds a tile.`,
-  3: () => 'That value is not one magic may place.',
-  4: () => 'Rows and columns go from 1 to 4.',
-};
 
 export function confirmPick() {
   if (!pick || pick.picked === null) return;
   const { game, mode, picked } = pick;
-  const row = Math.floor(picked / 4) + 1;
-  const column = (picked % 4) + 1;
-  const where = describeCell(picked);
-  const value = mode === 'magic' ? Number($('square-magic-value').value) : 0;
-  const result = mode === 'bomb' ? core.bomb(row, column) : core.magic(value, row, column);
-  if (result !== 0) {
-    const refusal = (mode === 'bomb' ? bombRefusals : magicRefusals)[result](where);
-    $('square-pick-text').textContent = `${refusal} Pick another cell, or cancel.`;
-    announce(refusal);
+  const { kind } = game;
+  const cell = game.shape.cells[picked];
+  const value = Number($(`${kind}-magic-value`).value);
+  const refused = mode === 'bomb' ? bomb(game, cell) : magic(game, value, cell);
+  if (refused) {
+    $(`${kind}-pick-text`).textContent = `${refusalText(refused, { cell })} Pick another cell, or cancel.`;
     pick.picked = null;
-    $('square-magic-label').hidden = true;
-    $('square-confirm').disabled = true;
+    $(`${kind}-magic-label`).hidden = true;
+    $(`${kind}-confirm`).disabled = true;
     showCursor();
     game.board.focus();
     return;
   }
   endPick();
-  announce(mode === 'bomb' ? `Bomb dropped: ${where} cleared.` : `Magic put a ${value} on ${where}.`);
-  changed(game);
-  if (!game.view.over) game.board.focus();
+  if (game.view.over) return;  // game over is said and focused instead
+  announce(mode === 'bomb' ? `Bomb dropped: ${where(cell)} cleared.` : `Magic put a ${value} on ${where(cell)}.`);
+  game.board.focus();
 }
 
 export function cancelPick() {
@@ -124,16 +102,23 @@ export function cancelPick() {
   game.board.focus();
 }
 
+// The cell one step from index along (sx, sy) on the screen, or index at the board's edge.
+function neighbour(shape, index, sx, sy) {
+  const from = shape.cells[index];
+  const step = shape.directions.find((d) => Math.sign(d.dx) === sx && Math.sign(d.dy) === sy);
+  const [dx, dy] = step ? [step.dx, step.dy] : [sx, sy];
+  const next = shape.cells.findIndex((c) => c.x === from.x + dx && c.y === from.y + dy);
+  return next < 0 ? index : next;
+}
+
 // Handles a key while picking; true when it was the pick's.
 export function pickKey(key) {
-  const steps = { arrowleft: -1, arrowright: 1, arrowup: -4, arrowdown: 4 };
-  if (key in steps) {
-    const c = pick.cursor;
-    const next = c + steps[key];
-    const sameRow = Math.floor(next / 4) === Math.floor(c / 4);
-    if (next >= 0 && next < 16 && (Math.abs(steps[key]) === 4 || sameRow)) pick.cursor = next;
+  const arrows = { arrowleft: [-1, 0], arrowright: [1, 0], arrowup: [0, -1], arrowdown: [0, 1] };
+  if (key in arrows) {
+    const { shape, view } = pick.game;
+    pick.cursor = neighbour(shape, pick.cursor, ...arrows[key]);
     showCursor();
-    announce(`${describeCell(pick.cursor)}: ${pick.game.view.cells[pick.cursor] || 'empty'}`);
+    announce(`${capital(where(shape.cells[pick.cursor]))}: ${view.cells[pick.cursor] || 'empty'}`);
     return true;
   }
   if (key === 'enter' || key === ' ') {

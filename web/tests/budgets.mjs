@@ -3,7 +3,8 @@
 //   size: WebAssembly and JavaScript the page may load, gzipped (budget 250 KB)
 //   first board: navigation start to the first board drawn (budget 300 ms)
 //   key to board: a key's handler to the board updated, in the same task (within one frame)
-//   hint: the engine's hint as the page calls it (budget 150 ms)
+//   hint: the computer player's hint as the page calls it (budget 150 ms)
+//   autoplay: each decision's time in the worker, by the depth the board chose
 import { serve, launch, codeSizes } from './support.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -17,7 +18,26 @@ console.log(`size: ${(loaded / 1024).toFixed(1)} KB gzipped of 250 KB (${sizes.m
 // Injected before the page's scripts: times from a key's press to the move drawn (the page tells
 // an observer after drawing, in the same task) and from a hint asked to its answer announced.
 function timeThePage() {
-  window.timings = { keyToBoard: [], hint: [] };
+  window.timings = { keyToBoard: [], hint: [], worker: [] };
+  // Each question to the computer player's worker, posted to answered, with the depth that chose.
+  const Page = window.Worker;
+  window.Worker = class Timed extends Page {
+    constructor(...args) {
+      super(...args);
+      this.asked = new Map();
+      this.addEventListener('message', (event) => {
+        const asked = this.asked.get(event.data.id);
+        if (asked) {
+          window.timings.worker.push({ ask: asked.ask, ms: performance.now() - asked.at, depth: event.data.answer.depth });
+        }
+      });
+    }
+
+    postMessage(message) {
+      this.asked.set(message.id, { ask: message.ask, at: performance.now() });
+      super.postMessage(message);
+    }
+  };
   let pressed = null;
   let hintAsked = null;
   addEventListener('keydown', (event) => {
@@ -85,6 +105,26 @@ try {
   console.log(`hint, asked to shown (searched in the worker): median ${ms(median(timings.hint))}, max ${ms(max(timings.hint))} over ` +
     `${timings.hint.length} hints (budget 150 ms)`);
   await context.close();
+
+  // Autoplay flat out for a minute from a new game: each decision, posted to the worker to its
+  // answer, at the default strength (the depth follows the board, as at the terminal).
+  const auto = await chromium.browser.createBrowserContext();
+  const played = await auto.newPage();
+  await played.evaluateOnNewDocument(timeThePage);
+  await played.goto(`${server.origin}/?seed=99`);
+  await played.waitForSelector('html[data-ready]');
+  await played.select('#square-speed', '0');
+  await played.click('#square-auto');
+  await new Promise((resolve) => setTimeout(resolve, 60_000));
+  await played.click('#square-auto');
+  const asked = (await played.evaluate(() => window.timings.worker)).filter((t) => t.ask === 'decide');
+  const byDepth = {};
+  for (const t of asked) (byDepth[t.depth] ??= []).push(t.ms);
+  console.log(`autoplay decisions in the worker: median ${ms(median(asked.map((t) => t.ms)))}, max ` +
+    `${ms(max(asked.map((t) => t.ms)))} over ${asked.length} moves in 60 s (score ` +
+    `${await played.$eval('#square-score', (e) => e.value)}); by depth: ` +
+    Object.entries(byDepth).map(([depth, times]) => `${depth}: ${times.length} moves, median ${ms(median(times))}`).join('; '));
+  await auto.close();
 } finally {
   await chromium.close();
   server.close();

@@ -4,7 +4,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import { serve, launch, buildDir, codeSizes } from './support.mjs';
 
@@ -146,27 +148,40 @@ test('square: undo takes moves back; a hint shows a direction and changes nothin
   }
   assert.deepEqual(await cellsOf(page, 'square'), start);
 
+  // h means nothing on the page; ? asks for the hint, which names the move and its key and
+  // changes nothing; that key then plays the move of that name.
   const board = await cellsOf(page, 'square');
+  const said = await announced(page);
   await page.keyboard.press('h');
+  assert.equal(await announced(page), said);
+  await page.keyboard.press('?');
   await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Hint'));
-  assert.match(await announced(page), /^Hint: (left|right|up|down)\.$/);
-  const arrow = await page.$eval('#square-hint', (e) => ({ hidden: e.hidden, text: e.textContent }));
+  const [, name] = (await announced(page)).match(/^Hint: (left|right|up|down)\.$/);
+  const arrow = await page.$eval('#square-hint', (e) => ({ hidden: e.hidden, text: e.textContent, title: e.title }));
   assert.equal(arrow.hidden, false);
-  assert.match(arrow.text, /^[\u2190-\u2193]$/);
+  assert.equal(arrow.text, { left: '\u2190', up: '\u2191', right: '\u2192', down: '\u2193' }[name]);
+  const key = { left: 'A', right: 'D', up: 'W', down: 'S' }[name];
+  assert.equal(arrow.title, `${name} (${key})`);
   assert.deepEqual(await cellsOf(page, 'square'), board);
   assert.equal(await page.evaluate(() => window.quonLog.length), 6);
+  await page.keyboard.press(key.toLowerCase());
+  assert.equal(['left', 'right', 'up', 'down'][(await lastMove(page)).direction], name);
   await finish(page);
 });
 
-// Plays a whole game by autoplay, flat out, and returns the final board and score.
-async function autoplayToTheEnd(seed, screenshot) {
-  const page = await open(`?seed=${seed}`, { viewport: { width: 390, height: 844 } });
+// Plays a game by autoplay, flat out, to its end, from a stored late position (the computer at its
+// default strength takes minutes over a whole game), and returns the final board and score.
+const crowded = [1024, 2, 512, 4, 8, 256, 16, 128, 2048, 32, 64, 2, 0, 0, 0, 0];
+async function autoplayToTheEnd(screenshot) {
+  const page = await open('', { viewport: { width: 390, height: 844 } });
+  await withStored(page, [['quon.game.square', squareGame(crowded, { score: 20000, seed: 2026 })]]);
   await page.select('#square-speed', '0');
   await page.click('#square-auto');
   await page.waitForSelector('#square-over:not([hidden])', { timeout: 240_000 });
   const result = {
     cells: await cellsOf(page, 'square'),
     score: await numberOf(page, 'square-score'),
+    moves: await page.evaluate(() => window.quonLog.length),
     focused: await page.evaluate(() => document.activeElement.id),
     text: await page.$eval('#square-over-text', (e) => e.textContent),
     top: await page.$$eval('#top-square li', (items) => items.map((i) => i.textContent)),
@@ -178,9 +193,9 @@ async function autoplayToTheEnd(seed, screenshot) {
   return result;
 }
 
-test('square: autoplay plays to game over, and the same seed replays the same game', async () => {
-  const first = await autoplayToTheEnd(2026, 'square-game-over-390x844-light.png');
-  assert.ok(first.score > 0);
+test('square: autoplay plays to game over, and the same game replays the same way', async () => {
+  const first = await autoplayToTheEnd('square-game-over-390x844-light.png');
+  assert.ok(first.moves > 0 && first.score > 20000);
   assert.equal(first.focused, 'square-over-new');
   assert.match(first.text, new RegExp(`^Final score ${first.score}: a new best!$`));
   assert.equal(first.top.length, 1);
@@ -188,8 +203,8 @@ test('square: autoplay plays to game over, and the same seed replays the same ga
   assert.equal(first.pressed, 'false');
   assert.match(first.announced, /^Game over\. Final score \d+, a new best\.$/);
   assert.ok(first.cells.every((v) => v > 0), 'a finished board is full');
-  const again = await autoplayToTheEnd(2026);
-  assert.deepEqual([again.cells, again.score], [first.cells, first.score]);
+  const again = await autoplayToTheEnd();
+  assert.deepEqual([again.cells, again.score, again.moves], [first.cells, first.score, first.moves]);
 });
 
 test('square: bombs and magic pick a cell and confirm, and say why they refuse', async () => {
@@ -204,10 +219,10 @@ test('square: bombs and magic pick a cell and confirm, and say why they refuse',
   await page.click('#square-confirm');
   assert.equal(await announced(page), 'Nothing to clear on row 1, column 3: it is empty.');
   assert.equal(await numberOf(page, 'square-bombs'), 1);
-  await page.click('#square-cell-1');
+  await page.click('#square-cell-15');
   await page.click('#square-confirm');
-  assert.equal(await announced(page), 'Bomb dropped: row 1, column 2 cleared.');
-  assert.equal((await cellsOf(page, 'square'))[1], 0);
+  assert.equal(await announced(page), 'Bomb dropped: row 4, column 4 cleared.');
+  assert.equal((await cellsOf(page, 'square'))[15], 0);
   assert.equal(await numberOf(page, 'square-bombs'), 0);
   await page.click('#square-bomb');
   assert.equal(await announced(page), 'No bombs left.');
@@ -223,7 +238,8 @@ test('square: bombs and magic pick a cell and confirm, and say why they refuse',
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('Enter');
   const offered = await page.$$eval('#square-magic-value option', (o) => o.map((e) => e.value));
-  assert.deepEqual(offered, ['2', '4', '8', '16']);
+  // Every power of two up to the largest tile, the largest included.
+  assert.deepEqual(offered, ['2', '4', '8']);
   await page.select('#square-magic-value', '8');
   await page.click('#square-confirm');
   assert.equal(await announced(page), 'Magic put a 8 on row 2, column 2.');
@@ -239,6 +255,69 @@ test('square: bombs and magic pick a cell and confirm, and say why they refuse',
   await page.keyboard.press('u');
   assert.equal(await numberOf(page, 'square-bombs'), 1);
   assert.deepEqual(await cellsOf(page, 'square'), cells);
+  await finish(page);
+});
+
+test('square: undo goes back to the start of the game, across a reload, and no further', async () => {
+  const page = await open('?seed=31');
+  const start = await cellsOf(page, 'square');
+  const keys = ['ArrowLeft', 'ArrowDown', 'ArrowRight', 'ArrowDown'];
+  for (let i = 0; (await page.evaluate(() => window.quonLog.length)) < 110 && i < 400; ++i) {
+    await page.keyboard.press(keys[i % 4]);
+    if (await page.$eval('#square-over', (e) => !e.hidden)) break;
+  }
+  const moves = await page.evaluate(() => window.quonLog.length);
+  assert.ok(moves > 100, `${moves} moves`);
+  recorded.push(...await page.evaluate(() => window.quonLog));
+  await page.reload();
+  await page.waitForSelector('html[data-ready]');
+  let undone = 0;
+  for (;;) {
+    await page.keyboard.press('u');
+    if (await announced(page) === 'Nothing to undo.') break;
+    undone += 1;
+  }
+  assert.equal(undone, moves);
+  assert.deepEqual(await cellsOf(page, 'square'), start);
+  assert.equal(await numberOf(page, 'square-score'), 0);
+  await finish(page);
+});
+
+test('square: magic that fills the last empty cell ends the game, which is announced and ranked', async () => {
+  const page = await open();
+  // No two neighbours share a value, and the 2 magic puts on the empty corner has none beside it.
+  const cells = Array.from({ length: 16 }, (_, k) => [2, 4, 8][(Math.floor(k / 4) + 2 * (k % 4)) % 3]);
+  cells[0] = 0;
+  await withStored(page, [['quon.game.square', squareGame(cells, { score: 500 })]]);
+  await page.keyboard.press('m');
+  await page.click('#square-cell-0');
+  await page.select('#square-magic-value', '2');
+  await page.click('#square-confirm');
+  assert.equal(await page.$eval('#square-over', (e) => e.hidden), false);
+  assert.equal(await announced(page), 'Game over. Final score 500, a new best.');
+  assert.match(await page.$eval('#top-square li', (e) => e.textContent), /^500/);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'square-over-new');
+  await finish(page);
+});
+
+test('?seed=N keeps a stored game of another seed until the player chooses', async () => {
+  const page = await open();
+  const cells = [2, 4, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16];
+  await withStored(page, [['quon.game.square', squareGame(cells, { score: 12, seed: 9 })]], '?seed=5');
+  const offer = () => page.$eval('#seed-offer', (e) => ({ hidden: e.hidden, text: e.textContent }));
+  assert.equal((await offer()).hidden, false);
+  assert.match((await offer()).text, /seed 5\. Your square game \(score 12\) is kept until you choose/);
+  assert.deepEqual(await cellsOf(page, 'square'), cells);
+  await page.click('#seed-offer-keep');
+  assert.equal((await offer()).hidden, true);
+  await page.reload();
+  await page.waitForSelector('html[data-ready]');
+  assert.deepEqual(await cellsOf(page, 'square'), cells, 'kept across a reload');
+  await page.click('#seed-offer-play');
+  const fresh = await open('?seed=5');
+  assert.deepEqual(await cellsOf(page, 'square'), await cellsOf(fresh, 'square'));
+  assert.equal(await numberOf(page, 'square-score'), 0);
+  await finish(fresh);
   await finish(page);
 });
 
@@ -358,6 +437,9 @@ test('the games are stored when the page goes away, not on every key, and closin
 test('damaged or foreign stored values are set aside with a quiet note', async () => {
   const page = await open();
   const good = [2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2];
+  // A new game is stored at once, as a record.
+  const hexRecord = await page.evaluate(() => localStorage.getItem('quon.game.hex'));
+  assert.equal(JSON.parse(hexRecord).v, 2);
   const damaged = [
     ['not JSON', 'quon.game.square', '{"v":1,"data":[1,'],
     ['a foreign value', 'quon.game.square', '"hello"'],
@@ -365,7 +447,9 @@ test('damaged or foreign stored values are set aside with a quiet note', async (
     ['six bombs', 'quon.game.square', squareGame(good, { bombs: 6 })],
     ['a negative score', 'quon.game.square', squareGame(good, { score: -4 })],
     ['a short game', 'quon.game.square', JSON.stringify({ v: 1, data: [1, 2, 3] })],
-    ['a later version', 'quon.game.square', JSON.stringify({ v: 2, data: JSON.parse(squareGame(good)).data })],
+    ['a later version', 'quon.game.square', JSON.stringify({ v: 3, data: JSON.parse(squareGame(good)).data })],
+    ['a board with no tile', 'quon.game.square', squareGame(Array(16).fill(0))],
+    ['a record of the other board', 'quon.game.square', hexRecord],
     ['a hex tile too large', 'quon.game.hex', hexGame([1 << 22, ...Array(18).fill(0)])],
     ['a hex undo count past the data', 'quon.game.hex', JSON.stringify({ v: 1, data: [1, 1, 0, 0, ...Array(19).fill(0), 3] })],
     ['best scores of another kind', 'quon.best', '[1,2,3]'],
@@ -451,13 +535,45 @@ test('screenshots of both boards at 390x844 and 1280x800, light and dark', async
   }
 });
 
+test('a long game is stored with every step under a megabyte, and resumes with undo to its start', async () => {
+  // The page's own core module, in Node, over the same WebAssembly.
+  const createQuon = createRequire(import.meta.url)(path.join(buildDir, 'quon.js'));
+  const wasmBinary = readFileSync(path.join(buildDir, 'quon.wasm'));
+  globalThis.createQuon = (options) => createQuon({ wasmBinary, ...options });
+  const core = await import(pathToFileURL(path.join(buildDir, 'core.js')).href);
+  await core.loadCore();
+  let view = core.start('square', 7);
+  const start = view.cells;
+  // Thirty thousand actions: moves, and an undo wherever the game ends.
+  for (let n = 0; n < 30000; ++n) {
+    if (view.over) {
+      view = core.undo('square');
+      continue;
+    }
+    for (let d = 0; d < 4; ++d) {
+      view = core.move('square', (n + d) % 4);
+      if (view.why !== 'unchanged') break;
+    }
+    assert.equal(view.why, null);
+  }
+  const stored = JSON.stringify({ v: 2, data: core.save('square') });
+  assert.ok(stored.length < 1 << 20, `${stored.length} bytes`);
+  core.start('square', 8);
+  const resumed = core.restore('square', JSON.parse(stored).data);
+  assert.deepEqual([resumed.cells, resumed.score, resumed.undo], [view.cells, view.score, view.undo]);
+  for (let n = 0; n < view.undo; ++n) assert.equal(core.undo('square').why, null);
+  const first = core.undo('square');
+  assert.equal(first.why, 'nothing_to_undo');
+  assert.deepEqual([first.cells, first.score], [start, 0]);
+});
+
 test('what the page loads, WebAssembly and JavaScript, is at most 250 KB gzipped', () => {
   const total = codeSizes().reduce((sum, [, size]) => sum + size, 0);
   assert.ok(total <= 250 * 1024, `${total} bytes`);
 });
 
 test('every board the page showed is the native library\'s move of the board before', () => {
-  assert.ok(recorded.length > 500, `${recorded.length} moves recorded`);
+  assert.ok(recorded.length > 200, `${recorded.length} moves recorded`);
   const lines = recorded.map((m) => [m.kind, m.direction, m.gain, ...m.before, ...m.after, ...m.spawned].join(' '));
   const file = path.join(artefacts, 'recorded-moves.txt');
   writeFileSync(file, `${lines.join('\n')}\n`);

@@ -1,8 +1,9 @@
-// What the page's tests share: a static server over the build folder (QUON_WEB_DIR, else build-web/) on 127.0.0.1 that lives only as
-// long as the tests, and a headless Chromium from the system's package.
+// What the page's tests share: a static server on 127.0.0.1 over the build folder (QUON_WEB_DIR,
+// else build-web/) that lives only as long as the tests, and a headless Chromium from the
+// system's package.
 import { createServer } from 'node:http';
 import { readFile, mkdtemp, rm } from 'node:fs/promises';
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -20,10 +21,12 @@ const types = {
 
 export const buildDir = path.resolve(process.env.QUON_WEB_DIR ?? new URL('../../build-web', import.meta.url).pathname);
 
-// The WebAssembly and JavaScript the page may load (its modules, the core, the engine and the
-// workers), each with its gzipped size.
+// The WebAssembly and JavaScript the page may load (its modules, the core, the computer player,
+// the workers), each with its gzipped size: the build's own list of the page's files, so that a
+// file an older build left in the folder is not counted.
 export function codeSizes() {
-  return readdirSync(buildDir).filter((f) => /\.(js|wasm)$/.test(f)).sort()
+  const list = readFileSync(path.join(buildDir, 'web', 'offline_files.txt'), 'utf8').split('\n');
+  return [...list, 'service_worker.js'].filter((f) => /\.(js|wasm)$/.test(f)).sort()
     .map((file) => [file, gzipSync(readFileSync(path.join(buildDir, file)), { level: 9 }).length]);
 }
 
