@@ -117,26 +117,35 @@ class searcher {
   // searched before.
   decision decide(const int b[4][4], int depth);
   decision decide(packed_board board, int depth);
+  // The same with another cut-off in place of 159 (see value_after_move).
+  decision decide(packed_board board, int depth, int cut_off);
 
-  // The default strength, what autoplay plays: a search whose depth follows the board (see
-  // depth_for). Deterministic like any fixed depth.
+  // The default strength, what autoplay plays: a search whose depth and cut-off follow the board
+  // (see depth_for and cut_off_for). Deterministic like any fixed depth.
   decision decide(const int b[4][4]);
   decision decide(packed_board board);
 
   // The value the search gives a position just after a player's move, before the game spawns
   // its tile: the spawn's expectation (a 2 nine times in ten, a 4 once, on each empty cell alike)
   // of the best of the player's next moves, each valued this way with depth - 1, down to the
-  // evaluation at depth 0. A position with no move left is worth lost_value(). Spawns on a very
-  // unlikely path (below one in a thousand) stand on the evaluation, which never happens
-  // within depth 2. Depth from 0 to 64, others taken as the nearest. A board without an empty
+  // evaluation at depth 0. A position with no move left is worth lost_value(). A position on a
+  // very unlikely path stands on its evaluation: each spawn on the path, of probability q (0.9 or
+  // 0.1 divided by the number of empty cells), costs round(16 * log2(1 / q)), and a position
+  // whose path costs more than 159 in all (one in a thousand is 159.45) is not searched further;
+  // that never happens within depth 2. The transposition table changes no value: a stored value
+  // is taken only for the same board and depth and a path cost at which every cut-off below it
+  // falls the same way. Depth from 0 to 64, others taken as the nearest. A board without an empty
   // cell (no move leaves one) gets its evaluation.
   float value_after_move(packed_board board, int depth);
+  // The same with another cut-off in place of 159 (0 to 254, others taken as the nearest).
+  float value_after_move(packed_board board, int depth, int cut_off);
 
-  // A hint for a player waiting for it: deepens the search one player move at a time and answers
-  // with the deepest search that finished within the budget (always at least depth 1, which takes
-  // well under a millisecond); beyond depth_for(board), a depth that could not finish in the
-  // time left is not started. Stops at max_depth. Past the budget it stops within microseconds of
-  // search. Not deterministic: it depends on the clock.
+  // A hint for a player waiting for it: deepens the search one player move at a time, with the
+  // default strength's cut-off (cut_off_for), and answers with the deepest search that finished
+  // within the budget, the move decide(board, depth, cut_off_for(board)) plays (always at least
+  // depth 1, which takes well under a millisecond); beyond depth_for(board), a depth that could
+  // not finish in the time left is not started. Stops at max_depth. Past the budget it stops
+  // within microseconds of search. Not deterministic: it depends on the clock.
   decision hint(const int b[4][4], std::chrono::milliseconds budget = hint_budget,
                 int max_depth = 10);
 
@@ -148,6 +157,15 @@ class searcher {
 // The evaluation of a position that the search maximises at its horizon (larger is better);
 // exposed for tests and tuning. Symmetric: a board and its transpose get the same value.
 float evaluate(packed_board board);
+
+// The path cost past which a search stands on the evaluation (see value_after_move): one in a
+// thousand.
+inline constexpr int unlikely_path_cost = 159;
+
+// The cut-off of decide(board) without a depth: 159 on a board with four empty cells or more,
+// 16 more (half the probability) for each empty cell fewer, so that a crowded board, where one
+// spawn can end the game, is searched down to rarer spawns.
+int cut_off_for(packed_board board);
 
 // The value of a lost position: below the evaluation of every board.
 float lost_value();

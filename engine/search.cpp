@@ -14,19 +14,37 @@
 namespace quon::engine {
 namespace {
 
-// Chance branches less likely than this are not searched further: the evaluation stands in.
-constexpr float unlikely = 1.0e-3F;
+// The chance cut-off in whole numbers, so that a stored value says exactly for which paths it
+// holds: a spawn of probability q costs round(16 * log2(1 / q)), and a path whose costs add up to
+// more than the search's cut-off is not searched further: the evaluation stands in. Indexed by
+// the number of empty cells the spawn chose from.
+constexpr std::uint8_t two_cost[17] = {0,  2,  18, 28, 34, 40, 44, 47, 50,
+                                       53, 56, 58, 60, 62, 63, 65, 66};
+constexpr std::uint8_t four_cost[17] = {0,   53,  69,  79,  85,  90,  95,  98, 101,
+                                        104, 106, 109, 111, 112, 114, 116, 117};
 // A move that makes 65536 cannot be searched past (the board cannot hold the tile); it is the
 // best thing that can happen in a game, so it is worth more than any evaluation.
 constexpr float beyond_range_value = 1.0e9F;
 
+// A stored value holds for one board, one depth, and the path costs from low to high: the costs
+// at which every cut-off below it falls the same way.
 struct entry {
   packed_board board;
   float value;
-  std::uint32_t stamp;  // generation << 8 | depth searched
+  std::uint32_t stamp;  // generation << 23 | high << 15 | low << 7 | depth searched
 };
 
-constexpr std::uint32_t generation_limit = 1U << 24U;
+constexpr unsigned generation_bits = 9;
+constexpr std::uint32_t generation_limit = 1U << generation_bits;
+
+// A value and the path costs for which it holds.
+struct ranged {
+  float value;
+  int low;
+  int high;
+};
+
+constexpr int any_cost = 1 << 20;
 
 // The row tables of each direction and whether the direction moves the transpose's rows.
 struct row_move {
@@ -62,7 +80,7 @@ child play(const to_move& p, const row_move& m) {
   return {after == from ? result_kind::unchanged : result_kind::changed, after};
 }
 
-// Searches accept depths up to this; the table keeps a depth in 8 bits.
+// Searches accept depths up to this; the table keeps a depth in 7 bits.
 constexpr int deepest = 64;
 
 // The default strength: a board holding k kinds of tile is searched k - offset moves deep,
@@ -70,6 +88,14 @@ constexpr int deepest = 64;
 constexpr int depth_kinds_offset = 2;
 constexpr int shallowest_chosen = 2;
 constexpr int deepest_chosen = 8;
+
+// The default strength's cut-off: a board with crowded_empties empty cells or more is searched to
+// one in a thousand; each empty cell fewer halves the probability of the paths it searches.
+constexpr int crowded_empties = 4;
+constexpr int crowded_cut_step = 16;
+
+// Path costs live in 8 bits of a table entry.
+constexpr int most_cut_off = 254;
 
 }  // namespace
 
@@ -84,6 +110,7 @@ struct searcher::state {
   unsigned shift;
   std::uint32_t generation = 0;
   std::uint64_t positions = 0;
+  int cut = unlikely_path_cost;  // the path cost past which the search stands on the evaluation
   bool timed = false;
   bool stopped = false;
   std::chrono::steady_clock::time_point deadline;
@@ -116,51 +143,68 @@ struct searcher::state {
     return detail::evaluate(tables.heuristic, b);
   }
 
-  // The value of b after a move, before the spawn, with depth player moves still to search;
-  // probability is how likely the search's path to b is.
-  float after_move(packed_board b, int depth, float probability) {
-    if (depth == 0 || probability < unlikely || stopped) {
-      return horizon(b);
+  // The value of b after a move, before the spawn, with depth player moves still to search; cost
+  // is the path's cost so far (see cut). The answer says for which path costs it holds.
+  ranged after_move(packed_board b, int depth, int cost) {
+    if (depth == 0 || stopped) {
+      return {horizon(b), 0, any_cost};
+    }
+    if (cost > cut) {
+      return {horizon(b), cut + 1, any_cost};
     }
     const auto depth_bits = static_cast<std::uint32_t>(depth);
     entry& cached = slot(b);
-    if (cached.board == b && (cached.stamp >> 8U) == generation &&
-        (cached.stamp & 0xFFU) >= depth_bits) {
-      return cached.value;
+    if (cached.board == b && (cached.stamp >> 23U) == generation &&
+        (cached.stamp & 0x7FU) == depth_bits) {
+      const auto low = static_cast<int>((cached.stamp >> 7U) & 0xFFU);
+      const auto high = static_cast<int>((cached.stamp >> 15U) & 0xFFU);
+      if (low <= cost && cost <= high) {
+        return {cached.value, low, high};
+      }
     }
     packed_board empty = detail::empty_cells(b);
-    const auto empties = static_cast<float>(std::popcount(empty));
-    const float two = probability * 0.9F / empties;
-    const float four = probability * 0.1F / empties;
+    const int empties = std::popcount(empty);
+    const int two = two_cost[empties];
+    const int four = four_cost[empties];
+    // This position is searched on only at costs up to the cut-off.
+    int low = 0;
+    int high = cut;
     float sum = 0.0F;
     for (; empty != 0; empty &= empty - 1) {
       const auto at = static_cast<unsigned>(std::countr_zero(empty));
-      sum += 0.9F * before_move(b | (packed_board{1} << at), depth, two) +
-             0.1F * before_move(b | (packed_board{2} << at), depth, four);
+      const ranged with_two = before_move(b | (packed_board{1} << at), depth, cost + two);
+      const ranged with_four = before_move(b | (packed_board{2} << at), depth, cost + four);
+      sum += 0.9F * with_two.value + 0.1F * with_four.value;
+      low = std::max({low, with_two.low - two, with_four.low - four});
+      high = std::min({high, with_two.high - two, with_four.high - four});
     }
-    const float value = sum / empties;
+    const float value = sum / static_cast<float>(empties);
     if (!stopped) {
-      cached = {b, value, generation << 8U | depth_bits};
+      cached = {b, value,
+                generation << 23U | static_cast<std::uint32_t>(high) << 15U |
+                    static_cast<std::uint32_t>(low) << 7U | depth_bits};
     }
-    return value;
+    return {value, low, high};
   }
 
   // The value of a move's result: searched on, or beyond every evaluation when it merges two
   // 32768s (the board cannot hold the 65536, and nothing better can happen in a game).
-  float value_of(const child& c, int depth, float probability) {
-    return c.kind == result_kind::beyond_range ? beyond_range_value
-                                               : after_move(c.board, depth - 1, probability);
+  ranged value_of(const child& c, int depth, int cost) {
+    return c.kind == result_kind::beyond_range ? ranged{beyond_range_value, 0, any_cost}
+                                               : after_move(c.board, depth - 1, cost);
   }
 
   // The value of b with the player to move: the best of the moves that change it.
-  float before_move(packed_board b, int depth, float probability) {
+  ranged before_move(packed_board b, int depth, int cost) {
     const to_move p(b);
-    float best = tables.lost;
+    ranged best{tables.lost, 0, any_cost};
     for (const row_move& m : row_moves) {
       const child c = play(p, m);
       if (c.kind != result_kind::unchanged) {
-        const float value = value_of(c, depth, probability);
-        best = value > best ? value : best;
+        const ranged r = value_of(c, depth, cost);
+        best.value = r.value > best.value ? r.value : best.value;
+        best.low = std::max(best.low, r.low);
+        best.high = std::min(best.high, r.high);
       }
     }
     return best;
@@ -176,7 +220,7 @@ struct searcher::state {
       if (c.kind == result_kind::unchanged) {
         continue;
       }
-      const float value = value_of(c, depth, 1.0F);
+      const float value = value_of(c, depth, 0).value;
       if (answer.result == outcome::no_move || value > best) {
         answer.result = outcome::move;
         answer.best = all_directions[k];
@@ -202,6 +246,10 @@ decision refused(const packing& p) {
 }  // namespace
 
 float searcher::value_after_move(packed_board board, int depth) {
+  return value_after_move(board, depth, unlikely_path_cost);
+}
+
+float searcher::value_after_move(packed_board board, int depth, int cut_off) {
   if (detail::empty_cells(board) == 0) {
     return evaluate(board);
   }
@@ -209,10 +257,16 @@ float searcher::value_after_move(packed_board board, int depth) {
   s.next_generation();
   s.timed = false;
   s.stopped = false;
-  return s.after_move(board, std::clamp(depth, 0, deepest), 1.0F);
+  s.cut = std::clamp(cut_off, 0, most_cut_off);
+  return s.after_move(board, std::clamp(depth, 0, deepest), 0).value;
 }
 
 float lost_value() { return detail::the_tables().lost; }
+
+int cut_off_for(packed_board board) {
+  const int empties = std::popcount(detail::empty_cells(board));
+  return unlikely_path_cost + crowded_cut_step * std::max(0, crowded_empties - empties);
+}
 
 int depth_for(packed_board board) {
   unsigned kinds = 0;
@@ -223,7 +277,9 @@ int depth_for(packed_board board) {
                     deepest_chosen);
 }
 
-decision searcher::decide(packed_board board) { return decide(board, depth_for(board)); }
+decision searcher::decide(packed_board board) {
+  return decide(board, depth_for(board), cut_off_for(board));
+}
 
 decision searcher::decide(const int b[4][4]) {
   const packing p = pack(b);
@@ -231,11 +287,16 @@ decision searcher::decide(const int b[4][4]) {
 }
 
 decision searcher::decide(packed_board board, int depth) {
+  return decide(board, depth, unlikely_path_cost);
+}
+
+decision searcher::decide(packed_board board, int depth, int cut_off) {
   state& s = *state_;
   s.next_generation();
   s.positions = 0;
   s.timed = false;
   s.stopped = false;
+  s.cut = std::clamp(cut_off, 0, most_cut_off);
   decision answer = s.root(board, std::clamp(depth, 1, deepest));
   answer.positions = s.positions;
   return answer;
@@ -257,6 +318,7 @@ decision searcher::hint(const int b[4][4], std::chrono::milliseconds budget, int
   s.positions = 0;
   s.timed = false;
   s.stopped = false;
+  s.cut = cut_off_for(p.board);
   decision answer = s.root(p.board, 1);
   // Deeper searches share the generation: what a shallower one stored still holds for them.
   s.timed = true;

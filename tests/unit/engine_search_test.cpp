@@ -95,49 +95,142 @@ TEST_F(EngineSearch, HintAnswersWithAMove) {
   EXPECT_EQ(rushed.best, searcher.decide(b, 1).best);
 }
 
-// The search's value of a position, worked out here the slow way: every spawn on every empty cell
-// (a 2 nine times in ten, a 4 once), the best of the player's moves after each, down to the
+// The search's value of a position, worked out here the slow way and without a table: every
+// spawn on every empty cell (a 2 nine times in ten, a 4 once), the best of the player's moves
+// after each, down to the evaluation or to a path too unlikely to search on. A spawn of
+// probability q costs round(16 * log2(1 / q)); a path costing more than 159 in all stands on the
 // evaluation.
-float slow_value_before_move(engine::packed_board b, int depth);
+int spawn_cost(double probability) {
+  return static_cast<int>(std::lround(16.0 * std::log2(1.0 / probability)));
+}
 
-float slow_value_after_move(engine::packed_board b, int depth) {
-  if (depth == 0) {
+float slow_value_before_move(engine::packed_board b, int depth, int cost, int cut);
+
+float slow_value_after_move(engine::packed_board b, int depth, int cost = 0, int cut = 159) {
+  if (depth == 0 || cost > cut) {
     return engine::evaluate(b);
   }
-  float sum = 0.0F;
   int empty = 0;
   for (unsigned cell = 0; cell < 16; ++cell) {
+    empty += ((b >> (4U * cell)) & 0xFU) == 0 ? 1 : 0;
+  }
+  const int two = spawn_cost(0.9 / empty);
+  const int four = spawn_cost(0.1 / empty);
+  float sum = 0.0F;
+  for (unsigned cell = 0; cell < 16; ++cell) {
     if (((b >> (4U * cell)) & 0xFU) == 0) {
-      ++empty;
-      sum += 0.9F * slow_value_before_move(b | (engine::packed_board{1} << (4U * cell)), depth) +
-             0.1F * slow_value_before_move(b | (engine::packed_board{2} << (4U * cell)), depth);
+      sum += 0.9F * slow_value_before_move(b | (engine::packed_board{1} << (4U * cell)), depth,
+                                           cost + two, cut) +
+             0.1F * slow_value_before_move(b | (engine::packed_board{2} << (4U * cell)), depth,
+                                           cost + four, cut);
     }
   }
   return sum / static_cast<float>(empty);
 }
 
-float slow_value_before_move(engine::packed_board b, int depth) {
+float slow_value_before_move(engine::packed_board b, int depth, int cost, int cut) {
   float best = engine::lost_value();
   for (const direction d : engine::all_directions) {
     const engine::moved m = engine::move(b, d);
     if (m.board != b) {
-      best = std::max(best, slow_value_after_move(m.board, depth - 1));
+      best = std::max(best, slow_value_after_move(m.board, depth - 1, cost, cut));
     }
   }
   return best;
 }
 
+// Positions just after a move, with depths at which the slow way is still quick. From depth 3 the
+// cut-off acts (a 4 and a 2 spawned among a few empty cells already come near it) and the table
+// meets the same board again along other paths, at other depths (a 2 spawned and merged is the
+// 4 another path spawned) and at other path costs.
+struct valued_case {
+  const char* name;
+  board b;
+  int deepest;
+};
+
+const valued_case valued_cases[] = {
+    // A 2 on the third column can merge with the 2 beside it, a 4 with the 4 beside it.
+    {"two empty", {{2, 8, 16, 32}, {4, 64, 128, 256}, {8, 2, 0, 512}, {16, 4, 0, 1024}}, 4},
+    // Whatever fills its one empty cell locks the board.
+    {"nearly lost", {{2, 4, 8, 16}, {4, 8, 16, 32}, {8, 16, 32, 64}, {0, 8, 2, 4}}, 4},
+    {"three empty", {{2, 0, 4, 8}, {0, 16, 2, 8}, {4, 32, 64, 2}, {128, 256, 8, 0}}, 4},
+    {"crowded late", {{2, 4, 0, 8}, {4096, 2048, 1024, 512}, {32, 64, 128, 256}, {0, 2, 0, 4}}, 4},
+    {"small tiles", {{2, 2, 4, 0}, {4, 8, 2, 0}, {2, 4, 0, 0}, {8, 0, 2, 0}}, 3},
+    {"opening", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 4}}, 2},
+};
+
 TEST_F(EngineSearch, ValuesAPositionAsTheSpawnsWeighIt) {
-  // Few empty cells, and spawns that differ: a 2 on the third column can merge with the 2 beside
-  // it, a 4 with the 4 beside it. The other board locks whatever fills its one empty cell.
-  const board after_move = {{2, 8, 16, 32}, {4, 64, 128, 256}, {8, 2, 0, 512}, {16, 4, 0, 1024}};
-  const board nearly_lost = {{2, 4, 8, 16}, {4, 8, 16, 32}, {8, 16, 32, 64}, {0, 8, 2, 4}};
-  for (const auto* b : {&after_move, &nearly_lost}) {
-    const engine::packed_board packed = engine::pack(*b).board;
-    for (int depth = 0; depth <= 2; ++depth) {
+  for (const valued_case& c : valued_cases) {
+    const engine::packed_board packed = engine::pack(c.b).board;
+    for (int depth = 0; depth <= c.deepest; ++depth) {
       const float expected = slow_value_after_move(packed, depth);
       EXPECT_NEAR(searcher.value_after_move(packed, depth), expected, 1e-5F * std::abs(expected))
-          << "depth " << depth;
+          << c.name << ", depth " << depth;
+    }
+  }
+}
+
+// The same values decide the move: a decision plays the move of the best value worked out the
+// slow way, and so does a hint that reaches the same depth after its shallower searches have
+// filled the table.
+// The move of the best value worked out the slow way, with that cut-off.
+direction slow_best_move(engine::packed_board b, int depth, int cut) {
+  float best = 0.0F;
+  direction chosen = direction::left;
+  bool any = false;
+  for (const direction d : engine::all_directions) {
+    const engine::moved m = engine::move(b, d);
+    if (m.board != b) {
+      const float value = slow_value_after_move(m.board, depth - 1, 0, cut);
+      if (!any || value > best + 1e-5F * std::abs(best)) {
+        best = value;
+        chosen = d;
+        any = true;
+      }
+    }
+  }
+  return chosen;
+}
+
+TEST_F(EngineSearch, DecidesByTheSpawnsValuesAtEveryDepth) {
+  for (const valued_case& c : valued_cases) {
+    const engine::packed_board packed = engine::pack(c.b).board;
+    const int cut = engine::cut_off_for(packed);
+    for (int depth = 1; depth <= std::min(c.deepest, 3); ++depth) {
+      EXPECT_EQ(searcher.decide(c.b, depth).best, slow_best_move(packed, depth, 159))
+          << c.name << ", depth " << depth;
+      const direction expected = slow_best_move(packed, depth, cut);
+      EXPECT_EQ(searcher.decide(packed, depth, cut).best, expected)
+          << c.name << ", depth " << depth;
+      const engine::decision hint = searcher.hint(c.b, std::chrono::seconds(10), depth);
+      EXPECT_EQ(hint.depth, depth) << c.name;
+      EXPECT_EQ(hint.best, expected) << c.name << ", hint at depth " << depth;
+    }
+  }
+}
+
+TEST_F(EngineSearch, TheCutOffLiesAtOneInAThousand) {
+  // The costs the cut-off adds are those of the contract: a 2 among one empty cell costs 2, a 4
+  // 53; among sixteen, 66 and 117.
+  EXPECT_EQ(spawn_cost(0.9), 2);
+  EXPECT_EQ(spawn_cost(0.1), 53);
+  EXPECT_EQ(spawn_cost(0.9 / 16), 66);
+  EXPECT_EQ(spawn_cost(0.1 / 16), 117);
+  // Four empty cells: a 4 costs 85 and a 2 34, so two 4s (170) are cut and a 4 then two 2s
+  // (153) are not; at one in a hundred (106) a 4 and a 2 would already be. Depth 3 sees both.
+  const board four_empty = {{2, 4, 8, 16}, {0, 32, 64, 128}, {0, 512, 256, 0}, {4, 2, 0, 8}};
+  const engine::packed_board packed = engine::pack(four_empty).board;
+  for (int depth = 3; depth <= 4; ++depth) {
+    const float expected = slow_value_after_move(packed, depth);
+    EXPECT_NEAR(searcher.value_after_move(packed, depth), expected, 1e-5F * std::abs(expected))
+        << "depth " << depth;
+    // Another cut-off moves the line: at 169 the two 4s are still cut, at 170 they are not.
+    for (const int cut : {106, 169, 170}) {
+      const float with_cut = slow_value_after_move(packed, depth, 0, cut);
+      EXPECT_NEAR(searcher.value_after_move(packed, depth, cut), with_cut,
+                  1e-5F * std::abs(with_cut))
+          << "depth " << depth << ", cut-off " << cut;
     }
   }
 }
@@ -145,15 +238,76 @@ TEST_F(EngineSearch, ValuesAPositionAsTheSpawnsWeighIt) {
 TEST_F(EngineSearch, DefaultStrengthIsTheSearchAtTheDepthItChooses) {
   const board opening = {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 0}};
   const board late = {{2, 4, 8, 16}, {4096, 2048, 1024, 512}, {32, 64, 128, 256}, {0, 2, 0, 4}};
-  EXPECT_EQ(engine::depth_for(engine::pack(opening).board), 2);
-  EXPECT_GT(engine::depth_for(engine::pack(late).board), 5);
   for (const auto* b : {&opening, &late}) {
     const engine::decision chosen = searcher.decide(*b);
-    const engine::decision fixed = searcher.decide(*b, engine::depth_for(engine::pack(*b).board));
+    const engine::packed_board packed = engine::pack(*b).board;
+    const engine::decision fixed =
+        searcher.decide(packed, engine::depth_for(packed), engine::cut_off_for(packed));
     EXPECT_EQ(chosen.result, outcome::move);
     EXPECT_EQ(chosen.best, fixed.best);
     EXPECT_EQ(chosen.depth, fixed.depth);
     EXPECT_EQ(chosen.positions, fixed.positions);
+  }
+}
+
+// The depth follows the kinds of tile on the board (an empty cell is none): k kinds are searched
+// k - 2 deep, from 2 to 8. Each board is built so that a neighbouring rule gives another depth.
+TEST(EngineDepth, FollowsTheKindsOfTile) {
+  struct depth_case {
+    const char* name;
+    board b;
+    int depth;
+  };
+  const depth_case cases[] = {
+      {"empty board", {}, 2},
+      {"one kind", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 0}}, 2},
+      {"four kinds, room", {{2, 4, 0, 0}, {8, 16, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 2},
+      {"five kinds, room", {{2, 4, 8, 0}, {16, 32, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 3},
+      {"six kinds, full", {{2, 4, 8, 16}, {32, 64, 2, 4}, {8, 16, 32, 64}, {2, 4, 8, 16}}, 4},
+      {"seven kinds, room", {{2, 4, 8, 16}, {32, 64, 128, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 5},
+      {"nine kinds, one empty",
+       {{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 2, 4, 8}, {0, 2, 4, 8}},
+       7},
+      {"ten kinds, two empty",
+       {{2, 4, 8, 16}, {1024, 512, 256, 128}, {32, 64, 2, 4}, {0, 0, 8, 16}},
+       8},
+      {"thirteen kinds",
+       {{2, 4, 8, 16}, {8192, 4096, 2048, 1024}, {32, 64, 128, 256}, {512, 0, 2, 4}},
+       8},
+  };
+  for (const depth_case& c : cases) {
+    EXPECT_EQ(engine::depth_for(engine::pack(c.b).board), c.depth) << c.name;
+  }
+}
+
+// The default cut-off follows the empty cells: one in a thousand with four or more, and each
+// empty cell fewer halves the probability of the paths searched.
+TEST(EngineDepth, CutOffFollowsTheEmptyCells) {
+  struct cut_case {
+    board b;
+    int cut_off;
+  };
+  const cut_case cases[] = {
+      {{}, 159},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {0, 0, 0, 0}}, 159},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 0, 0, 0}}, 175},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 0, 0}}, 191},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 32, 0}}, 207},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 32, 64}}, 223},
+  };
+  for (const cut_case& c : cases) {
+    EXPECT_EQ(engine::cut_off_for(engine::pack(c.b).board), c.cut_off);
+  }
+}
+
+// Two 32768s merged make a tile beyond the board's range: the best thing that can happen, valued
+// above every other move even when the others keep the board tidier.
+TEST_F(EngineSearch, MergesTwo32768sBeforeAnythingElse) {
+  const board b = {{32768, 32768, 0, 0}, {2, 4, 8, 16}, {4, 8, 16, 32}, {0, 0, 0, 2}};
+  for (int depth = 1; depth <= 3; ++depth) {
+    const engine::decision d = searcher.decide(b, depth);
+    EXPECT_EQ(d.result, outcome::move);
+    EXPECT_TRUE(d.best == direction::left || d.best == direction::right) << "depth " << depth;
   }
 }
 
