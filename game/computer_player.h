@@ -27,9 +27,10 @@ struct choice {
   };
   outcome result = outcome::no_player;
   int direction = 0;
-  int depth = 0;  // the depth that chose the move
-  int row = 0;
-  int column = 0;
+  int depth = 0;                // the depth that chose the move
+  int row = 0;                  // for unreadable: the row, 1-based
+  int column = 0;               // for unreadable: the cell's place in its row, 1-based
+  int largest_readable = 0;     // for unreadable: the largest tile the computer reads on this board
   std::uint64_t positions = 0;  // positions the search evaluated
 };
 
@@ -48,7 +49,7 @@ class computer_player {
   static bool plays(board_kind kind);
 
   // The move a search of depth player moves (1 to 8) would play; the same cells and depth always
-  // give the same answer.
+  // give the same answer. Both boards have a player.
   choice decide(board_kind kind, std::span<const int> cells, int depth);
   // The default strength, the same rule on every face: a depth chosen from the board.
   choice decide(board_kind kind, std::span<const int> cells);

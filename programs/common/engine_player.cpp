@@ -21,7 +21,7 @@ std::string explain(const game::geometry& shape, const game::choice& made,
     case game::choice::outcome::no_move:
       return std::string(say::no_move);
     case game::choice::outcome::unreadable:
-      return say::unreadable(made.row, made.column);
+      return say::unreadable(made.row, made.column, made.largest_readable);
     case game::choice::outcome::no_player:
       break;
   }

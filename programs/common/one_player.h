@@ -43,8 +43,9 @@ inline constexpr std::string_view autoplay = "Autoplay.";
 inline std::string cell(int row, int column) {
   return "row " + std::to_string(row) + ", column " + std::to_string(column);
 }
-inline std::string unreadable(int row, int column) {
-  return "The computer reads tiles up to 32768, not the one on " + cell(row, column) + '.';
+inline std::string unreadable(int row, int column, int largest_readable) {
+  return "The computer reads tiles up to " + std::to_string(largest_readable) +
+         ", not the one on " + cell(row, column) + '.';
 }
 // A move as the player knows it: "left (a)".
 inline std::string move_of(std::string_view name, char key) {
@@ -67,9 +68,8 @@ struct settings {
 };
 
 // A one-player program's main: the console set up, the command line read (help, the version
-// and usage errors end the run there), the player's data folder made the working directory when
-// the program keeps files (what that did, if the player must know, on standard error and on the
-// first drawn screen), the spawns seeded, then play(options). Returns the exit status.
+// and usage errors end the run there), the spawns seeded, then play(options). Returns the exit
+// status.
 int run(int argc, char* argv[], const program_description& program,
         int (*play)(const command_line& options));
 

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "game/saved_files.h"
+#include "programs/common/autoplay.h"
 #include "programs/common/board_face.h"
+#include "programs/common/engine_player.h"
 #include "programs/common/one_player.h"
 #include "programs/console/key_read.h"
 #include "rules/tile_rules.h"
@@ -19,11 +21,16 @@ namespace {
 using one_player::outcome;
 
 constexpr key_help keys[] = {
-    {"a", "move left"},          {"d", "move right"},
-    {"w", "move up-left"},       {"e", "move up-right"},
-    {"z", "move down-left"},     {"x", "move down-right"},
-    {"u", "undo the last move"}, {"v", "save the game in \"SAVED GAMEH.txt\""},
-    {"q", "quit at once"},
+    {"a", "move left"},
+    {"d", "move right"},
+    {"w", "move up-left"},
+    {"e", "move up-right"},
+    {"z", "move down-left"},
+    {"x", "move down-right"},
+    {"u", "undo the last move"},
+    {"v", "save the game in \"SAVED GAMEH.txt\""},
+    {"?", "hint: the move the computer would play"},
+    {"q", "quit at once (x and q stop autoplay)"},
 };
 
 // Everything the game says, in one place: its own words and those of every one-player game.
@@ -37,9 +44,11 @@ constexpr std::string_view keys =
 // On the drawn screen the key map stands under the board; Ctrl-L draws the screen anew.
 constexpr std::string_view screen_keys =
     "Keys:   w   e\n"
-    "      a       d    u undo, v save, q quit\n"
+    "      a       d    u undo, v save, ? hint, q quit\n"
     "        z   x      Ctrl-L redraw";
 constexpr std::string_view title = "QUON  HEXAGON";
+// Autoplay's key line: x is a move in the game, so during autoplay it stops the computer too.
+constexpr std::string_view autoplay_at_terminal = "Autoplay: press x or q to stop.";
 }  // namespace say
 
 // The rows print_hex leaves empty under the score line.
@@ -88,6 +97,8 @@ outcome hex_state::act_on(const console::key_press& key) {
     case 'v':
       message = one_player::save_checked(*this);
       return outcome::play_on;
+    case '?':
+      return one_player::hint(*this);
     case 'q':
       return outcome::quit;
     default:
@@ -96,8 +107,6 @@ outcome hex_state::act_on(const console::key_press& key) {
   }
 }
 
-constexpr file_help files[] = {{hex_state::saved_game_file, "the saved game"}};
-
 }  // namespace
 
 const program_description hex_program = {
@@ -105,12 +114,15 @@ const program_description hex_program = {
     "One player slides numbered tiles on a hexagon of 19 cells in six directions; equal tiles "
     "merge.",
     keys,
-    false,
-    false,
-    files};
+    true};
 
 int play_hex(const command_line& options, const one_player::settings& settings) {
   hex_state state(options.seed.value_or(0));
+  if (options.autoplay) {
+    return one_player::autoplay(
+        state, options, settings,
+        console::input_is_terminal() ? say::autoplay_at_terminal : say::autoplay, "xq");
+  }
   one_player::play(state, settings);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -226,6 +227,82 @@ TEST(HexSavedGame, GameOverShowsTheScoreAndBlanksTheSavedGame) {
   EXPECT_EQ(count(at_once.output, "Score="), 1U);
   EXPECT_TRUE(at_once.output.ends_with("Game over\nFinal score: 64\n"));
   EXPECT_EQ(read_file(stuck.path() / saved_game), blanked);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The computer playing.
+
+// A scripted hint looks a fixed depth ahead, so it replays; it names one of the six moves by the
+// key that plays it, that move changes the board, and the hint itself changes nothing.
+TEST(HexPiped, AHintNamesAMoveAndChangesNothing) {
+  scoped_temp_dir dir;
+  const std::string hinted = play_hex("a?", dir).output;
+  const std::size_t hint_at = hinted.find("Hint: ");
+  ASSERT_NE(hint_at, std::string::npos);
+  const std::string hint = hinted.substr(hint_at, hinted.find('\n', hint_at) - hint_at);
+  EXPECT_EQ(last_hex_board(hinted), last_hex_board(play_hex("a", dir).output));
+  const std::string moves[] = {"left (a)",     "right (d)",     "up-left (w)",
+                               "up-right (e)", "down-left (z)", "down-right (x)"};
+  const std::string* named = std::find_if(std::begin(moves), std::end(moves), [&](const auto& m) {
+    return hint == "Hint: " + m + ".";
+  });
+  ASSERT_NE(named, std::end(moves)) << hint;
+  const std::string key = named->substr(named->size() - 2, 1);
+  const std::string played = play_hex("a?" + key + "u", dir).output;
+  EXPECT_EQ(played.find("Invalid move!"), std::string::npos) << hint;
+  EXPECT_EQ(played.find("Nothing to undo."), std::string::npos) << "the hint took an undo step";
+  EXPECT_EQ(play_hex("a?" + key, dir).output, play_hex("a?" + key, dir).output);
+}
+
+// Shallow, so that a whole game takes moments even under the sanitizers.
+const std::vector<std::string> hex_autoplay = {"--autoplay", "--seed", "3", "--depth", "1"};
+
+TEST(HexAutoplay, PlaysAWholeGameThroughAPipeTheSameEveryTime) {
+  scoped_temp_dir dir;
+  const std::string stored = saved_file(some_game, 40);
+  write_file(dir.path() / saved_game, stored);
+  // Keys in the input are not read: a script cannot stop it, nor answer a question.
+  const run_result first = play_hex("qqxx", dir, hex_autoplay);
+  expect_exit_0(first);
+  EXPECT_EQ(first.output.find(resume_question), std::string::npos);
+  EXPECT_GT(count(first.output, "Played "), 100U);
+  EXPECT_EQ(count(first.output, "Played "), count(first.output, "Autoplay.\n") - 1);
+  EXPECT_NE(first.output.rfind("Game over\nFinal score: "), std::string::npos);
+  EXPECT_EQ(read_file(dir.path() / saved_game), stored);
+
+  scoped_temp_dir again;
+  EXPECT_EQ(play_hex("", again, hex_autoplay).output, first.output);
+}
+
+// At a terminal x, q and Ctrl-D each stop the computer, and the terminal is as it was.
+TEST(HexAutoplay, AtATerminalXQAndCtrlDStopIt) {
+  for (const std::string stop : {"x", "q", "\x04"}) {
+    program_at_terminal game(QUON_HEX_PATH, {"--autoplay", "--seed", "3", "--delay", "100"});
+    pty_session& session = game.session;
+    ASSERT_TRUE(session.wait_for("Played "));
+    ASSERT_TRUE(session.wait_for("Autoplay: press x or q to stop.\x1b[K\r\n",
+                                 std::chrono::seconds(10), session.output().find("Played ")));
+    session.send(stop);
+    game.expect_exit_0(session.wait_exit());
+    EXPECT_EQ(session.output().find("Game over"), std::string::npos);
+    game.expect_terminal_as_before();
+  }
+}
+
+// At a terminal the hint searches by the clock; it still changes nothing.
+TEST(HexAtTerminal, AHintChangesNothing) {
+  program_at_terminal game(QUON_HEX_PATH, {"--seed", "116"});
+  pty_session& session = game.session;
+  ASSERT_TRUE(session.wait_for(key_map_end));
+  std::size_t from = session.output().size();
+  session.send("?");
+  ASSERT_TRUE(session.wait_for("Hint: ", std::chrono::seconds(10), from));
+  from = session.output().size();
+  session.send("u");
+  ASSERT_TRUE(session.wait_for("Nothing to undo.", std::chrono::seconds(10), from));
+  EXPECT_NE(session.output().find("Score        0", from), std::string::npos);
+  session.send("q");
+  game.expect_exit_0(session.wait_exit());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -55,13 +55,17 @@ const one_player_program programs[] = {
       {"--scores", "--seed", "1"}}},
     {"quon_hex",
      QUON_HEX_PATH,
-     {"a", "d", "w", "e", "z", "x", "u", "v", "q"},
+     {"a", "d", "w", "e", "z", "x", "u", "v", "?", "q"},
      "q",
      "116",
      "a",
      "Score        4",
      "Ctrl-L redraw\x1b[K\r\n\x1b[J",
-     {{"--autoplay"}, {"--scores"}}},
+     {{"--autoplay", "--depth", "0"},
+      {"--autoplay", "--depth", "9"},
+      {"--autoplay", "--delay", "60001"},
+      {"--autoplay=yes"},
+      {"--scores"}}},
 };
 
 class OnePlayer : public ::testing::TestWithParam<one_player_program> {

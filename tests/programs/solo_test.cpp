@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "programs/console/screen.h"
 #include "tests/support/program_checks.h"
 
 namespace {
@@ -53,6 +54,15 @@ std::string last_board(const std::string& output) {
   return start == std::string::npos ? "" : output.substr(start + 4, end - start - 4);
 }
 
+// Drawn screens as a player reads them, line after line.
+std::string screen_text(const std::string& output) {
+  std::string text;
+  for (const std::string& line : quon::console::visible_lines(output)) {
+    text += line + '\n';
+  }
+  return text;
+}
+
 std::string first_board(const std::string& output) {
   const std::size_t end = output.find("Bombs left:");
   const std::size_t start = output.rfind("\n\n\n", end);
@@ -91,6 +101,23 @@ TEST(SoloPiped, AHintNamesAMoveAndChangesNothing) {
   const std::string key = named->substr(named->size() - 2, 1);
   EXPECT_EQ(play("a?" + key, dir).output.find("Invalid move!"), std::string::npos) << hint;
   EXPECT_EQ(play("a?" + key, dir).output, play("a?" + key, dir).output);
+}
+
+// The status beside the drawn board: the best score rises with the game's own, and a move that
+// merged nothing gained "-", not "+0".
+TEST(SoloPiped, TheDrawnStatusFollowsTheGame) {
+  scoped_temp_dir dir;
+  const std::string screens =
+      screen_text(play("as", dir, {"--seed", "7", "--color=always"}).output);
+  const std::size_t merged = screens.find("Score        4");
+  ASSERT_NE(merged, std::string::npos) << screens;
+  EXPECT_NE(screens.find("Best         4", merged), std::string::npos);
+  EXPECT_NE(screens.find("Last move    +4", merged), std::string::npos);
+  const std::size_t slid = screens.find("Score        4", merged + 1);
+  ASSERT_NE(slid, std::string::npos);
+  EXPECT_NE(screens.find("Last move    -", slid), std::string::npos);
+  EXPECT_EQ(screens.find("+0"), std::string::npos);
+  EXPECT_EQ(screens.find("Invalid move!"), std::string::npos);
 }
 
 TEST(SoloPiped, XAndTheEndOfInputEndAtOnce) {
@@ -298,6 +325,17 @@ TEST(SoloAutoplay, AtATerminalXStopsItAndTheTerminalIsRestored) {
   session.send("x");
   game.expect_exit_0(session.wait_exit());
   EXPECT_EQ(session.output().find("Game over"), std::string::npos);
+}
+
+// Ctrl-D, the terminal's end-of-file key, stops autoplay as x does.
+TEST(SoloAutoplay, AtATerminalCtrlDStopsIt) {
+  program_at_terminal game(QUON_PATH, {"--autoplay", "--seed", "3", "--delay", "100"});
+  pty_session& session = game.session;
+  ASSERT_TRUE(session.wait_for("Played "));
+  session.send("\x04");
+  game.expect_exit_0(session.wait_exit());
+  EXPECT_EQ(session.output().find("Game over"), std::string::npos);
+  game.expect_terminal_as_before();
 }
 
 TEST(SoloAutoplay, AtATerminalAHintComesAtOnce) {
