@@ -30,7 +30,7 @@ constexpr key_help keys[] = {
     {"u", "undo the last move"},
     {"v", "save the game in \"SAVED GAMEH.txt\""},
     {"?", "hint: the move the computer would play"},
-    {"q", "quit at once (x and q stop autoplay)"},
+    {"q", "quit at once; during autoplay x, q and Ctrl-D stop it"},
 };
 
 // Everything the game says, in one place: its own words and those of every one-player game.
