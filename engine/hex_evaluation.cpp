@@ -44,12 +44,19 @@ float fill_evaluation(line_tables& tables) {
     const unsigned second = pair >> 5U;
     const float here = w.disorder * std::pow(static_cast<float>(first), w.order_power);
     const float next = w.disorder * std::pow(static_cast<float>(second), w.order_power);
-    pair_terms& p = tables.pairs[pair];
+    line_terms& p = tables.pairs[pair];
     p.rise = std::max(0.0F, next - here);
     p.fall = std::max(0.0F, here - next);
     p.other = cell_terms(second, w) + (first != 0 && first == second ? w.merge : 0.0F);
     p.unused = 0.0F;
     lowest_pair = std::min(lowest_pair, p.other - p.rise - p.fall);
+  }
+  for (unsigned window = 0; window < window_count; ++window) {
+    line_terms& terms = tables.windows[window];
+    terms = tables.pairs[window & 0x3FFU];
+    terms += tables.pairs[window >> 5U];
+    tables.line_of_three[window] =
+        tables.first_cell[window & 31U] + terms.other - std::min(terms.rise, terms.fall);
   }
   // A line of five cells is worth at least its first cell's terms and four pairs' worst; a board
   // is fifteen lines. Below that, a lost game is never preferred.

@@ -41,6 +41,11 @@ constexpr std::uint32_t generation_limit = 1U << 24U;
 // Searches accept depths up to this.
 constexpr int deepest = 16;
 
+// The default strength: two moves deep on a board this open, four when no more than nearly_full
+// cells are empty, and three in between; each move deeper costs some twenty times as much.
+constexpr int open_board = 12;
+constexpr int nearly_full = 2;
+
 // Where each row lies in a packed board (see hex_tables.h), for the lines through one cell.
 struct row_place {
   bool high;
@@ -311,7 +316,7 @@ float searcher::value_after_move(packed_board board, int depth) {
 int depth_for(packed_board board) {
   const int empty = std::popcount(detail::empty_cells(board.low, detail::low_cells)) +
                     std::popcount(detail::empty_cells(board.high, detail::high_cells));
-  return empty >= 10 ? 2 : empty >= 5 ? 3 : 4;
+  return empty >= open_board ? 2 : empty > nearly_full ? 3 : 4;
 }
 
 decision searcher::decide(packed_board board) { return decide(board, depth_for(board)); }

@@ -26,7 +26,8 @@ struct window_move {
     }
     if (open && cells[placed - 1] == exponent) {
       ++cells[placed - 1];
-      gain += 1U << (exponent + 1U);
+      // Exponent 31 never comes from a packed board, but the table covers every window.
+      gain += exponent < 31 ? 1U << (exponent + 1U) : 0U;
       beyond = beyond || exponent == highest_exponent;
       open = false;
     } else {

@@ -140,14 +140,21 @@ inline constexpr std::uint32_t placed_shift = 16;
 inline constexpr std::uint32_t open_bit = 1U << 19U;
 inline constexpr std::uint32_t beyond_bit = 1U << 31U;
 
-// The evaluation's share of two neighbouring cells of a line, first to second: how far the line
+// The evaluation's share of neighbouring cells along a line, first to last: how far the line
 // rises and falls there (a line's disorder is the smaller of its rises and falls) and the rest,
-// which counts the second cell's own terms (the line's first cell adds first_cell).
-struct pair_terms {
+// which counts every cell's own terms but the first's (the line's first cell adds first_cell).
+struct line_terms {
   float rise;
   float fall;
   float other;
   float unused;  // 16 bytes: an entry never straddles two cache lines
+
+  line_terms& operator+=(const line_terms& more) {
+    rise += more.rise;
+    fall += more.fall;
+    other += more.other;
+    return *this;
+  }
 };
 
 struct line_tables {
@@ -156,7 +163,10 @@ struct line_tables {
   std::uint32_t back[window_count];
   std::uint32_t gain_front[window_count];
   std::uint32_t gain_back[window_count];
-  pair_terms pairs[pair_count];
+  // The evaluation: two cells, three cells, and a whole line of three.
+  line_terms pairs[pair_count];
+  line_terms windows[window_count];
+  float line_of_three[window_count];
   float first_cell[32];
   // The value of a lost position, below the evaluation of every board.
   float lost;
@@ -205,25 +215,18 @@ inline std::uint32_t move_line(const line_tables& t, std::uint32_t line, move_no
   for (unsigned k = 3; k < n; ++k) {
     const unsigned from = towards_back ? n - 1U - k : k;
     const unsigned exponent = (line >> (5U * from)) & 31U;
-    if (exponent == 0) {
-      continue;
-    }
-    // The last tile placed, and where the next one goes.
-    const unsigned last = towards_back ? n - placed : placed - 1U;
+    // The last tile placed (when there is one), and where the next one goes. Written without
+    // branches: whether a cell merges, moves or is empty is as good as random to a predictor.
+    const unsigned last = towards_back ? n - placed : (placed == 0 ? 0U : placed - 1U);
     const unsigned next = towards_back ? n - 1U - placed : placed;
-    if (open && ((out >> (5U * last)) & 31U) == exponent) {
-      out += 1U << (5U * last);
-      open = false;
-      if (exponent == highest_exponent) {
-        notes.flags |= beyond_bit;
-      }
-      if constexpr (count_gain) {
-        notes.gain += std::uint64_t{1} << (exponent + 1U);
-      }
-    } else {
-      out |= exponent << (5U * next);
-      ++placed;
-      open = true;
+    const bool merges = open && exponent != 0 && ((out >> (5U * last)) & 31U) == exponent;
+    const bool places = exponent != 0 && !merges;
+    out += merges ? 1U << (5U * last) : exponent << (5U * next);
+    placed += places ? 1U : 0U;
+    open = places || (open && exponent == 0);
+    notes.flags |= merges && exponent == highest_exponent ? beyond_bit : 0U;
+    if constexpr (count_gain) {
+      notes.gain += merges ? std::uint64_t{1} << (exponent + 1U) : 0U;
     }
   }
   return out;
@@ -252,26 +255,32 @@ inline packed_board move_rows(const line_tables& t, packed_board b, move_notes& 
 
 // The evaluation's share of one line of n cells: its terms less the smaller of its rises and falls,
 // the same read from either end.
-inline float line_value(const line_tables& t, std::uint32_t line, unsigned n) {
-  float rise = 0.0F;
-  float fall = 0.0F;
-  float other = t.first_cell[line & 31U];
-  for (unsigned k = 0; k + 1 < n; ++k) {
-    const pair_terms& p = t.pairs[(line >> (5U * k)) & 0x3FFU];
-    rise += p.rise;
-    fall += p.fall;
-    other += p.other;
+template <unsigned n>
+inline float line_value(const line_tables& t, std::uint32_t line) {
+  if constexpr (n == 3) {
+    return t.line_of_three[line];
+  } else {
+    line_terms terms = t.windows[line & 0x7FFFU];
+    if constexpr (n == 4) {
+      terms += t.pairs[line >> 10U];
+    } else {
+      terms += t.windows[line >> 10U];
+    }
+    return t.first_cell[line & 31U] + terms.other - (terms.rise < terms.fall ? terms.rise : terms.fall);
   }
-  return other - (rise < fall ? rise : fall);
+}
+
+inline float line_value(const line_tables& t, std::uint32_t line, unsigned n) {
+  return n == 3 ? line_value<3>(t, line) : n == 4 ? line_value<4>(t, line) : line_value<5>(t, line);
 }
 
 // The rows' share of the evaluation.
 inline float rows_value(const line_tables& t, packed_board b) {
-  return line_value(t, static_cast<std::uint32_t>(b.low & 0x7FFFU), 3) +
-         line_value(t, static_cast<std::uint32_t>((b.low >> 15U) & 0xFFFFFU), 4) +
-         line_value(t, static_cast<std::uint32_t>((b.low >> 35U) & 0x1FFFFFFU), 5) +
-         line_value(t, static_cast<std::uint32_t>(b.high & 0xFFFFFU), 4) +
-         line_value(t, static_cast<std::uint32_t>((b.high >> 20U) & 0x7FFFU), 3);
+  return line_value<3>(t, static_cast<std::uint32_t>(b.low & 0x7FFFU)) +
+         line_value<4>(t, static_cast<std::uint32_t>((b.low >> 15U) & 0xFFFFFU)) +
+         line_value<5>(t, static_cast<std::uint32_t>((b.low >> 35U) & 0x1FFFFFFU)) +
+         line_value<4>(t, static_cast<std::uint32_t>(b.high & 0xFFFFFU)) +
+         line_value<3>(t, static_cast<std::uint32_t>((b.high >> 20U) & 0x7FFFU));
 }
 
 // The whole evaluation: every line of the three directions.
