@@ -109,3 +109,18 @@ write('fuzz_hex', 'blanked_file_and_sequences',
       b'\x01' + b'0\n' * 19 + b'0\x00nadwezx\x1bOA\x1b[1;5B\x1b\x1bq')
 write('fuzz_hex', 'damaged_file', b'\x012 0 0\n0 0 16\n99999999999 4\n-8\x00yvuq')
 write('fuzz_hex', 'long_game', b'\x00' + b'adwezx' * 40 + b'zxaewd' * 40 + bytes(range(256)))
+
+# fuzz_hex_engine: one byte per cell in row order, the tile's exponent (0xE0 and up: a fuzz_input
+# cell follows), then a byte whose low bit asks for a two-move decision.
+write('fuzz_hex_engine', 'mid_game',
+      exponents([1, 0, 2, 3, 0, 4, 1, 3, 2, 5, 6, 1, 7, 8, 3, 2, 0, 1, 4]) + bytes([1]))
+write('fuzz_hex_engine', 'empty', exponents([0] * 19) + bytes([0]))
+write('fuzz_hex_engine', 'stuck',
+      exponents([1, 2, 1, 3, 4, 3, 4, 1, 2, 1, 2, 1, 3, 4, 3, 4, 1, 2, 1]) + bytes([1]))
+write('fuzz_hex_engine', 'large_tiles',
+      exponents([20, 20, 19, 18, 18, 17, 0, 16, 16, 16, 15, 15, 20, 0, 19, 19, 14, 14, 0]) +
+      bytes([0]))
+write('fuzz_hex_engine', 'two_2_to_30s',
+      exponents([30, 30, 29, 29, 0, 30, 0, 1, 2, 1, 2, 1, 0, 0, 30, 0, 30, 29, 29]) + bytes([0]))
+write('fuzz_hex_engine', 'refused',
+      exponents([1, 2, 0, 0, 0xE0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]))
