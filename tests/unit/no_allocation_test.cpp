@@ -16,6 +16,7 @@
 #include <streambuf>
 
 #include "engine/engine.h"
+#include "engine/hex_engine.h"
 #include "programs/common/hex_game.h"
 #include "rules/tile_rules.h"
 #include "tests/support/temp_dir.h"
@@ -217,6 +218,25 @@ TEST_F(NoAllocation, EngineDecisionsAndHints) {
               const quon::engine::packing packed = quon::engine::pack(b);
               static_cast<void>(quon::engine::move(packed.board, quon::engine::direction::up));
               quon::engine::unpack(packed.board, other);
+            }),
+            0);
+}
+
+// The same for the hexagon's engine.
+TEST_F(NoAllocation, HexEngineDecisionsAndHints) {
+  namespace hex = quon::engine::hex;
+  hex::searcher searcher(12);
+  const int cells[hex::cell_count] = {2, 2, 0, 0, 4, 4, 8, 2, 0, 2, 16, 16, 8, 0, 0, 8, 0, 2, 4};
+  const int stuck[hex::cell_count] = {2, 4, 2, 8, 16, 8, 16, 2, 4, 2, 4, 2, 8, 16, 8, 16, 2, 4, 2};
+  int back[hex::cell_count] = {};
+  EXPECT_EQ(allocations_during([&] {
+              static_cast<void>(searcher.decide(cells, 3));
+              static_cast<void>(searcher.decide(cells));
+              static_cast<void>(searcher.decide(stuck, 3));
+              static_cast<void>(searcher.hint(cells, std::chrono::milliseconds(5)));
+              const hex::packing packed = hex::pack(cells);
+              static_cast<void>(hex::move(packed.board, hex::direction::z));
+              hex::unpack(packed.board, back);
             }),
             0);
 }
