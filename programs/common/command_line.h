@@ -30,7 +30,7 @@ struct program_description {
   bool offers_autoplay = false;  // --autoplay, with --depth and --delay
   bool offers_scores = false;    // --scores[=N]
   // The files it keeps, in the player's data folder (see data_folder.h); none, no data folder.
-  std::span<const file_help> files = {};
+  std::span<const file_help> files;
 };
 
 // How far autoplay looks ahead, in the player's moves.

@@ -1,0 +1,314 @@
+// The late-game suite: positions from the engine's own games at the moment 16384 first stands
+// beside 8192 and 4096, on the climb to 32768 where its games are won or lost, each played on by
+// the engine to 32768 or to the end. It answers in fewer moves than whole games, so that a change
+// to the search or the evaluation can be compared before whole games confirm it.
+//
+//   quon_late_game [--depth N] [--runs N] [--move-limit N] [--target TILE] [BOARDS_FILE]
+//   quon_late_game --collect [--depth N] GAMES FIRST_SEED
+//
+// A boards file (bench/late_game_boards.txt by default) holds one position per line, its 16 tiles
+// row by row; '#' starts a comment. Position k (from 0) of run r (from 0) is played from seed
+// 1000 * (r + 1) + k, spawning exactly as the programs do, so that a run is the same games for
+// the same engine; --target plays to another tile than 32768. --collect plays whole seeded games
+// instead and prints, for each game, its board when 8192 first stands beside 4096 and 2048, and
+// when 16384 first stands beside 8192 and 4096 (the suite's moment), or where it was lost.
+// Processor time per decision is measured as quon_strength measures it.
+#include <getopt.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+#include "engine/engine.h"
+#include "programs/common/engine_directions.h"
+#include "programs/common/square_game.h"
+#include "rules/tile_rules.h"
+
+namespace {
+
+namespace engine = quon::engine;
+using board = int[4][4];
+
+struct position {
+  int cells[4][4];
+};
+
+double processor_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+bool holds(const board& b, int tile) {
+  for (const auto& row : b) {
+    for (const int cell : row) {
+      if (cell == tile) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+int highest_tile(const board& b) {
+  int highest = 0;
+  for (const auto& row : b) {
+    for (const int cell : row) {
+      highest = std::max(highest, cell);
+    }
+  }
+  return highest;
+}
+
+bool is_climbing(const board& b) { return holds(b, 8192) && holds(b, 4096) && holds(b, 2048); }
+
+void print_board(const board& b) {
+  for (const auto& row : b) {
+    std::printf("%d %d %d %d  ", row[0], row[1], row[2], row[3]);
+  }
+  std::printf("\n");
+}
+
+bool is_late(const board& b) { return holds(b, 16384) && holds(b, 8192) && holds(b, 4096); }
+
+struct settings {
+  std::optional<int> depth;
+  int runs = 1;
+  int move_limit = 40000;
+  int target = 32768;
+  bool collect = false;
+};
+
+engine::decision decide(engine::searcher& searcher, const board& b, const settings& s) {
+  return s.depth ? searcher.decide(b, *s.depth) : searcher.decide(b);
+}
+
+struct played {
+  int highest = 0;
+  int moves = 0;
+  double seconds = 0.0;
+};
+
+// Plays game from its board until target stands, no move is left, or the move limit; when stop
+// is given, also until stop(board) holds. Decision times go to times.
+template <class Stop>
+played play_on(quon::square_game& game, engine::searcher& searcher, const settings& s, int target,
+               Stop&& stop, std::vector<double>& times) {
+  played p;
+  for (;;) {
+    p.highest = highest_tile(game.board);
+    if (p.highest >= target || stop(game.board) || p.moves >= s.move_limit) {
+      return p;
+    }
+    const double start = processor_seconds();
+    const engine::decision d = decide(searcher, game.board, s);
+    const double took = processor_seconds() - start;
+    if (d.result != engine::outcome::move) {
+      return p;
+    }
+    times.push_back(took * 1000.0);
+    p.seconds += took;
+    ++p.moves;
+    if (!quon::move_and_spawn(game, quon::square_move_of(d.best))) {
+      std::fprintf(stderr, "the engine chose a move that changes nothing\n");
+      std::exit(1);
+    }
+  }
+}
+
+double percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) {
+    return 0.0;
+  }
+  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+  return values[at];
+}
+
+int collect(const settings& s, int games, int first_seed) {
+  engine::searcher searcher;
+  std::vector<double> times;
+  for (int k = 0; k < games; ++k) {
+    const auto seed = static_cast<unsigned>(first_seed + k);
+    std::srand(seed);
+    quon::square_game game;
+    quon::set_up_two_tiles(game);
+    played p = play_on(game, searcher, s, 65536, is_climbing, times);
+    if (is_climbing(game.board)) {
+      std::printf("# seed %u, move %d: 8192 beside 4096 and 2048\n", seed, p.moves);
+      print_board(game.board);
+      const played rest = play_on(game, searcher, s, 65536, is_late, times);
+      p.moves += rest.moves;
+      p.highest = rest.highest;
+    }
+    if (!is_late(game.board)) {
+      std::printf("# seed %u: lost at move %d, highest %d\n", seed, p.moves, p.highest);
+    } else {
+      std::printf("# seed %u, move %d: 16384 beside 8192 and 4096\n", seed, p.moves);
+      print_board(game.board);
+    }
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+bool read_positions(const char* path, std::vector<position>& out) {
+  std::FILE* f = std::fopen(path, "r");
+  if (f == nullptr) {
+    std::perror(path);
+    return false;
+  }
+  char line[512];
+  bool ok = true;
+  while (ok && std::fgets(line, sizeof line, f) != nullptr) {
+    char* const hash = std::strchr(line, '#');
+    if (hash != nullptr) {
+      *hash = '\0';
+    }
+    position p{};
+    int count = 0;
+    const char* at = line;
+    const char* const end = line + std::strlen(line);
+    while (at < end) {
+      while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r')) {
+        ++at;
+      }
+      if (at == end) {
+        break;
+      }
+      int value = 0;
+      const auto parsed = std::from_chars(at, end, value);
+      if (parsed.ec != std::errc{} || count == 16) {
+        ok = false;
+        break;
+      }
+      p.cells[count / 4][count % 4] = value;
+      ++count;
+      at = parsed.ptr;
+    }
+    if (ok && count == 16) {
+      if (!engine::pack(p.cells).representable) {
+        ok = false;
+      } else {
+        out.push_back(p);
+      }
+    } else if (count != 0) {
+      ok = false;
+    }
+  }
+  std::fclose(f);
+  if (!ok) {
+    std::fprintf(stderr, "%s: a line that is not 16 tiles, each 0 or 2 to 32768\n", path);
+  }
+  return ok;
+}
+
+int play_suite(const settings& s, const char* path) {
+  std::vector<position> positions;
+  if (!read_positions(path, positions)) {
+    return 1;
+  }
+  if (s.depth) {
+    std::printf("%zu positions, %d run(s) each, depth %d\n", positions.size(), s.runs, *s.depth);
+  } else {
+    std::printf("%zu positions, %d run(s) each, the default strength\n", positions.size(), s.runs);
+  }
+  std::printf("%4s %4s %8s %7s %8s\n", "pos", "run", "highest", "moves", "seconds");
+  engine::searcher searcher;
+  std::vector<double> times;
+  int reached = 0;
+  long long all_moves = 0;
+  double seconds = 0.0;
+  for (int run = 0; run < s.runs; ++run) {
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      std::srand(static_cast<unsigned>(1000 * (run + 1)) + static_cast<unsigned>(k));
+      quon::square_game game;
+      tile_rules::copy_board(positions[k].cells, game.board);
+      tile_rules::reset(&game.free_count, game.mask, game.board, game.free_cells);
+      const played p = play_on(
+          game, searcher, s, s.target, [](const board&) { return false; }, times);
+      reached += p.highest >= s.target ? 1 : 0;
+      all_moves += p.moves;
+      seconds += p.seconds;
+      std::printf("%4zu %4d %8d %7d %8.1f\n", k + 1, run + 1, p.highest, p.moves, p.seconds);
+      std::fflush(stdout);
+    }
+  }
+  const auto games = static_cast<int>(positions.size()) * s.runs;
+  std::printf(
+      "%d in %d of %d; moves per game %.0f; processor time %.0f s; per decision: "
+      "median %.3f ms, 95th percentile %.3f ms, longest %.1f ms\n",
+      s.target, reached, games, static_cast<double>(all_moves) / games, seconds,
+      percentile(times, 0.5), percentile(times, 0.95), percentile(times, 1.0));
+  return 0;
+}
+
+bool parse(const char* text, int& value) {
+  const char* end = text + std::strlen(text);
+  const auto parsed = std::from_chars(text, end, value);
+  return parsed.ec == std::errc{} && parsed.ptr == end && value >= 1;
+}
+
+int usage(const char* program) {
+  std::fprintf(
+      stderr,
+      "usage: %s [--depth N] [--runs N] [--move-limit N] [--target TILE] [BOARDS_FILE] | --collect "
+      "[--depth N] GAMES FIRST_SEED\n",
+      program);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static const option long_options[] = {{"depth", required_argument, nullptr, 'd'},
+                                        {"runs", required_argument, nullptr, 'r'},
+                                        {"move-limit", required_argument, nullptr, 'm'},
+                                        {"target", required_argument, nullptr, 't'},
+                                        {"collect", no_argument, nullptr, 'c'},
+                                        {"help", no_argument, nullptr, 'h'},
+                                        {nullptr, 0, nullptr, 0}};
+  settings s;
+  opterr = 0;  // the usage line alone says what is wrong
+  int c = 0;
+  while ((c = getopt_long(argc, argv, "", long_options, nullptr)) != -1) {
+    int value = 0;
+    if (c == 'h') {
+      std::printf(
+          "usage: %s [--depth N] [--runs N] [--move-limit N] [--target TILE] [BOARDS_FILE]\n"
+          "       %s --collect [--depth N] GAMES FIRST_SEED\n",
+          argv[0], argv[0]);
+      return 0;
+    }
+    if (c == 'c') {
+      s.collect = true;
+      continue;
+    }
+    if (c == '?' || !parse(optarg, value)) {
+      return usage(argv[0]);
+    }
+    if (c == 'd') {
+      s.depth = value;
+    } else if (c == 'r') {
+      s.runs = value;
+    } else if (c == 't') {
+      s.target = value;
+    } else {
+      s.move_limit = value;
+    }
+  }
+  if (s.collect) {
+    int games = 0;
+    int first_seed = 0;
+    if (argc - optind != 2 || !parse(argv[optind], games) || !parse(argv[optind + 1], first_seed)) {
+      return usage(argv[0]);
+    }
+    return collect(s, games, first_seed);
+  }
+  if (argc - optind > 1) {
+    return usage(argv[0]);
+  }
+  return play_suite(s, optind < argc ? argv[optind] : "bench/late_game_boards.txt");
+}
