@@ -11,7 +11,8 @@ import { arrowGlyph } from './board.js';
 function noMoveText(answer) {
   if (answer.outcome === 'no_move') return 'No move changes the board.';
   if (answer.outcome === 'unreadable') {
-    return `The computer cannot read the tile on row ${answer.row}, column ${answer.column}.`;
+    return `The computer reads tiles up to ${answer.largest} only: row ${answer.row}, column ` +
+      `${answer.column} holds a larger one.`;
   }
   return 'This board has no computer player.';
 }
@@ -65,7 +66,7 @@ async function step(game, current) {
     return;
   }
   const delay = Number($(`${game.kind}-speed`).value);
-  play(game, answer.direction, { quiet: true, animate: delay > 0 });
+  play(game, answer.direction, { quiet: true, animate: delay > 0, computer: true });
   if (game.view.over) {
     setAutoplay(null);  // the game's own announcement stands
     return;

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/actions.h"
@@ -53,6 +54,14 @@ int view[view_head + 4 * max_cells];
 std::vector<int> data;
 
 std::optional<session> games[board_count];
+
+// A finished game played again for the player to watch, apart from the games in play.
+struct watching {
+  std::optional<session> game;
+  std::vector<action> actions;
+  std::size_t next = 0;
+};
+watching watched;
 
 // Any int names a board: 1 the hexagon, anything else the square.
 int slot(int board) { return board == 1 ? 1 : 0; }
@@ -271,6 +280,43 @@ QUON_EXPORT int game_restore(int board, int length) {
   games[slot(board)] = std::move(resumed);
   show(*games[slot(board)], {});
   return 1;
+}
+
+// Sets up a stored record (length ints in game_data) to be watched, from its start: the number
+// of actions to watch (the view shows the start), or -1 for a record that is damaged, of another
+// board, or whose actions do not lead where it says they do.
+QUON_EXPORT int game_watch(int board, int length) {
+  watched = {};
+  if (length < 1 || static_cast<std::size_t>(length) > data.size()) {
+    return -1;
+  }
+  std::optional<quon::game::record> stored =
+      quon::game::decode_ints(std::span<const int>(data.data(), static_cast<std::size_t>(length)));
+  if (!stored || stored->kind != boards[slot(board)] || !quon::game::replay(*stored)) {
+    return -1;
+  }
+  // The record's start, as the core's replay makes it: the same record with no action, ending
+  // where it starts.
+  quon::game::record start = *stored;
+  start.actions.clear();
+  start.end = start.start;
+  start.finished = false;
+  watched.game = quon::game::replay(start);
+  if (!watched.game) {
+    return -1;
+  }
+  watched.actions = std::move(stored->actions);
+  show(*watched.game, {});
+  return static_cast<int>(watched.actions.size());
+}
+
+// Plays the watched game's next action: its refusal's number (0 carried out), the view showing
+// the result; -1 when no action is left.
+QUON_EXPORT int game_watch_step() {
+  if (!watched.game || watched.next >= watched.actions.size()) {
+    return -1;
+  }
+  return show(*watched.game, watched.game->act(watched.actions[watched.next++]));
 }
 
 }  // extern "C"

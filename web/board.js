@@ -152,8 +152,11 @@ function animate(game, trace) {
   }
 }
 
-// The ten best games of each board, as storage keeps them.
-export function renderBestGames() {
+// The ten best games of each board, as storage keeps them; those kept with their record have a
+// Watch button that calls onWatch(kind, game) (the one given before, when none is given).
+let watcher = () => {};
+export function renderBestGames(onWatch = watcher) {
+  watcher = onWatch;
   for (const kind of ['square', 'hex']) {
     const list = $(`top-${kind}`);
     list.replaceChildren();
@@ -171,6 +174,21 @@ export function renderBestGames() {
       time.textContent = new Date(record.date).toLocaleDateString(undefined,
         { year: 'numeric', month: 'short', day: 'numeric' });
       li.append(`${record.score}`, time);
+      if (record.computer) {
+        const who = document.createElement('span');
+        who.className = 'who';
+        who.textContent = 'computer';
+        li.append(who);
+      }
+      if (record.record) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'button watch';
+        button.textContent = 'Watch';
+        button.setAttribute('aria-label', `Watch the ${titles[kind]} game of ${record.score}`);
+        button.addEventListener('click', () => onWatch(kind, record));
+        li.append(button);
+      }
       list.append(li);
     }
   }

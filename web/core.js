@@ -135,3 +135,18 @@ export function restore(kind, data) {
 
 // The board's number in the core's list, as the computer player's worker takes it.
 export const boardNumber = (kind) => boardIndex[kind];
+
+// Sets up a stored record to be watched from its start: { actions, view }, or null when the core
+// refuses it (damaged, of another board, or not leading to the score it names).
+export function watch(kind, data) {
+  const pointer = core._game_data(data.length);
+  if (pointer === 0) return null;
+  core.HEAP32.set(data, pointer >> 2);
+  const actions = core._game_watch(boardIndex[kind], data.length);
+  return actions < 0 ? null : { actions, view: readView() };
+}
+
+// The watched game after its next action, or null when none is left.
+export function watchStep() {
+  return core._game_watch_step() < 0 ? null : readView();
+}

@@ -20,8 +20,9 @@ namespace {
 int cells[quon::game::max_cells];
 
 // outcome (0 move, 1 no move, 2 a tile it cannot read, 3 no computer player for the board),
-// direction, row and column of the unreadable tile (1-based), the depth that chose the move.
-int answer[5];
+// direction, row and column of the unreadable tile (1-based), the depth that chose the move, the
+// largest tile the computer reads on the board.
+int answer[6];
 
 quon::game::computer_player& player() {
   static quon::game::computer_player one;
@@ -43,6 +44,7 @@ int tell(const quon::game::choice& made) {
   answer[2] = made.row;
   answer[3] = made.column;
   answer[4] = made.depth;
+  answer[5] = made.largest_readable;
   return answer[0];
 }
 

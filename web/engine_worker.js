@@ -1,7 +1,7 @@
 // The computer player, searched here so that the page never waits on it: the page posts the
 // board it shows (0 square, 1 hexagon, and its cells) and what it wants (a hint, or autoplay's
 // decision), and gets back the outcome, the direction, the cell of a tile the player cannot
-// read, and the depth that chose the move.
+// read with the largest it reads, and the depth that chose the move.
 'use strict';
 
 importScripts('quon_engine.js');
@@ -20,6 +20,6 @@ onmessage = async (event) => {
     engine._engine_decide(board);
   }
   const base = engine._engine_answer() >> 2;
-  const [outcome, direction, row, column, depth] = engine.HEAP32.subarray(base, base + 5);
-  postMessage({ id, answer: { outcome: outcomes[outcome], direction, row, column, depth } });
+  const [outcome, direction, row, column, depth, largest] = engine.HEAP32.subarray(base, base + 6);
+  postMessage({ id, answer: { outcome: outcomes[outcome], direction, row, column, depth, largest } });
 };

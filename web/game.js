@@ -69,7 +69,7 @@ export function resume(game) {
 }
 
 // The result of an action the core carried out, or its refusal said; true when carried out.
-function acted(game, view, { quiet = false, animate = false, context = {} } = {}) {
+function acted(game, view, { quiet = false, animate = false, context = {}, computer = false } = {}) {
   if (view.why) {
     if (!quiet) announce(refusalText(view.why, context));
     return false;
@@ -77,17 +77,17 @@ function acted(game, view, { quiet = false, animate = false, context = {} } = {}
   const before = game.view;
   show(game, view, animate ? view.trace : null);
   game.unsaved = true;
-  if (view.over && !before.over) gameOver(game);
+  if (view.over && !before.over) gameOver(game, computer);
   return true;
 }
 
-// Plays a move; false when it is refused. Quiet: no announcement (autoplay); animate false: no
-// motion.
-export function play(game, direction, { quiet = false, animate = true } = {}) {
+// Plays a move; false when it is refused. Quiet: no announcement; animate false: no motion;
+// computer: autoplay's move.
+export function play(game, direction, { quiet = false, animate = true, computer = false } = {}) {
   const before = game.view.cells;
   const named = game.shape.directions[direction];
   const view = core.move(game.kind, direction);
-  if (!acted(game, view, { quiet, animate, context: { direction: named } })) return false;
+  if (!acted(game, view, { quiet, animate, computer, context: { direction: named } })) return false;
   globalThis.quonObserver?.moved?.({
     kind: game.kind, before, direction, after: view.cells, spawned: view.trace.spawned, gain: view.gain,
   });
@@ -118,10 +118,10 @@ export function magic(game, value, cell) {
   return view.why;
 }
 
-function gameOver(game) {
+function gameOver(game, computer) {
   if (!game.recorded) {
     game.recorded = true;
-    rankFinished(game.kind, game.view.score);
+    rankFinished(game.kind, game.view.score, core.save(game.kind), computer);
     renderBestGames();
   }
   keep(game);

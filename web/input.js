@@ -8,11 +8,13 @@ import { games, play, undo, startNew } from './game.js';
 import { hint, toggleAutoplay, stopAutoplay } from './autoplay.js';
 import { picking, beginPick, endPick, pickKey, confirmPick, cancelPick } from './pick.js';
 import { arrowDirections, screenAngle, actionButtons } from './board.js';
+import { stopWatching } from './watch.js';
 
 const swipeMinimum = 24;
 let active = 'square';
 
 export function showTab(kind, focusTab) {
+  stopWatching();
   if (kind !== active) stopAutoplay();
   endPick();
   active = kind;
@@ -27,7 +29,9 @@ export function showTab(kind, focusTab) {
   if (location.hash !== hash) history.replaceState(null, '', hash);
 }
 
-function interrupt() {
+// What comes before any action of the player's own.
+export function interrupt() {
+  stopWatching();
   stopAutoplay();
   endPick();
 }
@@ -35,9 +39,9 @@ function interrupt() {
 // What each action does on a board, when the board's panel offers it.
 const actions = {
   undo: (game) => { interrupt(); undo(game); },
-  hint: (game) => hint(game),
-  bomb: (game) => { stopAutoplay(); beginPick(game, 'bomb'); },
-  magic: (game) => { stopAutoplay(); beginPick(game, 'magic'); },
+  hint: (game) => { stopWatching(); hint(game); },
+  bomb: (game) => { interrupt(); beginPick(game, 'bomb'); },
+  magic: (game) => { interrupt(); beginPick(game, 'magic'); },
 };
 const buttons = actionButtons;
 const offers = (game, action) => $(`${game.kind}-${buttons[action]}`) !== null;
@@ -109,7 +113,7 @@ function listenForSwipes(game) {
     const dy = e.changedTouches[0].clientY - start.y;
     start = null;
     if (Math.hypot(dx, dy) < swipeMinimum || picking()) return;
-    stopAutoplay();
+    interrupt();
     play(game, nearestDirection(game, dx, dy));
   });
 }
@@ -117,6 +121,7 @@ function listenForSwipes(game) {
 // Wires every control; newSeed() gives a new game's seed.
 export function listen(newSeed) {
   document.addEventListener('keydown', onKey);
+  $('watch-stop').addEventListener('click', stopWatching);
   for (const game of Object.values(games)) {
     const { kind } = game;
     game.keys = keyMap(game);
@@ -132,7 +137,7 @@ export function listen(newSeed) {
     for (const action of Object.keys(actions)) {
       if (offers(game, action)) $(`${kind}-${buttons[action]}`).addEventListener('click', () => actions[action](game));
     }
-    $(`${kind}-auto`)?.addEventListener('click', () => { endPick(); toggleAutoplay(game); });
+    $(`${kind}-auto`)?.addEventListener('click', () => { stopWatching(); endPick(); toggleAutoplay(game); });
     $(`${kind}-confirm`)?.addEventListener('click', confirmPick);
     $(`${kind}-cancel`)?.addEventListener('click', cancelPick);
     $(`${kind}-magic-value`)?.addEventListener('keydown', (e) => {

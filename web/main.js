@@ -5,7 +5,8 @@ import { loadCore, seedOf } from './core.js';
 import { renderBestGames } from './board.js';
 import { makeGame, resume, startNew, keepAll } from './game.js';
 import { pickCell } from './pick.js';
-import { listen, showTab } from './input.js';
+import { listen, showTab, interrupt } from './input.js';
+import { watch } from './watch.js';
 import { startEngine } from './engine_client.js';
 import { storeWhenLeaving } from './storage.js';
 
@@ -62,7 +63,11 @@ async function begin() {
       kept.push(game);
     }
   }
-  renderBestGames();
+  renderBestGames((kind, kept) => {
+    interrupt();
+    showTab(kind);
+    watch(kind, kept);
+  });
   listen(randomSeed);
   storeWhenLeaving(keepAll);
   showTab(location.hash === '#hex' ? 'hex' : 'square');

@@ -50,8 +50,12 @@ const isObject = (v) => v && typeof v === 'object' && !Array.isArray(v);
 const bestScores = parseStored(keys.best,
   (v) => isObject(v) && isCount(v.square ?? 0) && isCount(v.hex ?? 0), 'best scores') ?? {};
 
+// A finished game: its score, its date, and (since games are kept to watch) its record and
+// whether the page's autoplay finished it.
 const isRecord = (r) => isObject(r) && isCount(r.score) &&
-  typeof r.date === 'string' && !Number.isNaN(Date.parse(r.date));
+  typeof r.date === 'string' && !Number.isNaN(Date.parse(r.date)) &&
+  (r.record === undefined || (Array.isArray(r.record) && r.record.length <= 1 << 22 && r.record.every(isInt32))) &&
+  (r.computer === undefined || typeof r.computer === 'boolean');
 const topGames = parseStored(keys.top,
   (v) => isObject(v) && ['square', 'hex'].every((k) => v[k] === undefined ||
     (Array.isArray(v[k]) && v[k].length <= 10 && v[k].every(isRecord))),
@@ -73,10 +77,11 @@ export function bestGames(kind) {
   return topGames[kind] ?? [];
 }
 
-// Ranks a finished game among the ten best.
-export function rankFinished(kind, score) {
+// Ranks a finished game, with its record, among the ten best; computer: the page's autoplay
+// finished it.
+export function rankFinished(kind, score, record, computer) {
   const list = bestGames(kind);
-  list.push({ score, date: new Date().toISOString() });
+  list.push({ score, date: new Date().toISOString(), record, computer });
   list.sort((p, q) => q.score - p.score);
   topGames[kind] = list.slice(0, 10);
   writeStored(keys.top, JSON.stringify(topGames));

@@ -172,7 +172,7 @@ test('square: undo takes moves back; a hint shows a direction and changes nothin
 // Plays a game by autoplay, flat out, to its end, from a stored late position (the computer at its
 // default strength takes minutes over a whole game), and returns the final board and score.
 const crowded = [1024, 2, 512, 4, 8, 256, 16, 128, 2048, 32, 64, 2, 0, 0, 0, 0];
-async function autoplayToTheEnd(screenshot) {
+async function autoplayToTheEnd(screenshot, { keep = false } = {}) {
   const page = await open('', { viewport: { width: 390, height: 844 } });
   await withStored(page, [['quon.game.square', squareGame(crowded, { score: 20000, seed: 2026 })]]);
   await page.select('#square-speed', '0');
@@ -189,9 +189,22 @@ async function autoplayToTheEnd(screenshot) {
     announced: await announced(page),
   };
   if (screenshot) await page.screenshot({ path: path.join(artefacts, screenshot), fullPage: true });
+  if (keep) return { ...result, page };
   await finish(page);
   return result;
 }
+
+test('square: a hint on a tile past the computer\'s reach says which tile and how far it reads', async () => {
+  const page = await open();
+  const cells = [65536, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4];
+  await withStored(page, [['quon.game.square', squareGame(cells, { score: 900000 })]]);
+  await page.click('#square-hint-button');
+  await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('The computer'));
+  assert.equal(await announced(page),
+    'The computer reads tiles up to 32768 only: row 1, column 1 holds a larger one.');
+  assert.equal(await page.$eval('#square-hint', (e) => e.hidden), true);
+  await finish(page);
+});
 
 test('square: autoplay plays to game over, and the same game replays the same way', async () => {
   const first = await autoplayToTheEnd('square-game-over-390x844-light.png');
@@ -295,7 +308,10 @@ test('square: magic that fills the last empty cell ends the game, which is annou
   await page.click('#square-confirm');
   assert.equal(await page.$eval('#square-over', (e) => e.hidden), false);
   assert.equal(await announced(page), 'Game over. Final score 500, a new best.');
-  assert.match(await page.$eval('#top-square li', (e) => e.textContent), /^500/);
+  const entry = await page.$eval('#top-square li', (e) => ({ text: e.textContent, watch: e.querySelector('button')?.textContent }));
+  assert.match(entry.text, /^500/);
+  assert.doesNotMatch(entry.text, /computer/);
+  assert.equal(entry.watch, 'Watch');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'square-over-new');
   await finish(page);
 });
@@ -347,6 +363,63 @@ test('hexagon: the six keys and a swipe move a lone tile to the edge they point 
   const before = await cellsOf(page, 'hex');
   await page.keyboard.press('ArrowLeft');
   assert.deepEqual(await cellsOf(page, 'hex'), before);
+  await finish(page);
+});
+
+test('hexagon: a hint names a move and changes nothing; autoplay plays in the worker and stops when asked', async () => {
+  const page = await open('?seed=12#hex');
+  const board = await cellsOf(page, 'hex');
+  await page.keyboard.press('?');
+  await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Hint'));
+  const [, name] = (await announced(page)).match(/^Hint: (left|right|up-left|up-right|down-left|down-right)\.$/);
+  assert.equal(await page.$eval('#hex-hint', (e) => e.hidden), false);
+  assert.deepEqual(await cellsOf(page, 'hex'), board);
+  const names = ['left', 'right', 'up-left', 'up-right', 'down-left', 'down-right'];
+  await page.keyboard.press('adwezx'[names.indexOf(name)]);
+  assert.equal(names[(await lastMove(page)).direction], name);
+
+  await page.select('#hex-speed', '0');
+  await page.click('#hex-auto');
+  await page.waitForFunction(() => window.quonLog.length > 40, { timeout: 120_000 });
+  // The page answers while the worker searches.
+  assert.equal(await page.evaluate(() => document.getElementById('hex-score').value > 0), true);
+  await page.click('#hex-auto');
+  assert.equal(await page.$eval('#hex-auto', (e) => e.getAttribute('aria-pressed')), 'false');
+  assert.equal(await announced(page), 'Autoplay stopped.');
+  const stopped = await page.evaluate(() => window.quonLog.length);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await page.evaluate(() => window.quonLog.length), stopped);
+  await finish(page);
+});
+
+test('Watch replays a game the page finished, marked as the computer\'s, and any key stops it', async () => {
+  const finished = await autoplayToTheEnd(null, { keep: true });
+  const { page } = finished;
+  const entry = await page.$eval('#top-square li', (e) => e.textContent);
+  assert.match(entry, /computer/);
+  // A new game in play; watching shows the finished one and comes back to it.
+  await page.click('#square-over-new');
+  const live = await cellsOf(page, 'square');
+  await page.select('#square-speed', '0');
+  await page.click('#top-square li button');
+  await page.waitForFunction(() => document.getElementById('watch-text').textContent.startsWith('The game ends here'),
+    { timeout: 60_000 });
+  assert.equal(await page.$eval('#watch-text', (e) => e.textContent),
+    `The game ends here, at ${finished.score}. Any key goes back to your game.`);
+  assert.deepEqual(await cellsOf(page, 'square'), finished.cells);
+  assert.equal(await numberOf(page, 'square-score'), finished.score);
+  const moves = await page.evaluate(() => window.quonLog.length);
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await page.$eval('#watch', (e) => e.hidden), true);
+  assert.deepEqual(await cellsOf(page, 'square'), live);
+  assert.equal(await page.evaluate(() => window.quonLog.length), moves, 'the key that stops is not a move');
+  // Slowly, stopped at once by a key.
+  await page.select('#square-speed', '600');
+  await page.click('#top-square li button');
+  assert.equal(await page.$eval('#watch', (e) => e.hidden), false);
+  await page.keyboard.press('x');
+  assert.equal(await page.$eval('#watch', (e) => e.hidden), true);
+  assert.deepEqual(await cellsOf(page, 'square'), live);
   await finish(page);
 });
 

@@ -1,0 +1,70 @@
+// Watching one of the ten best games again: the core replays its record (refusing one that does
+// not lead to its score) action by action on the board, at the autoplay's speed, apart from the
+// game in play, which comes back as it was when watching stops. Any key stops it.
+import * as core from './core.js';
+import { $, announce } from './dom.js';
+import { render } from './board.js';
+import { games } from './game.js';
+
+let watching = null;  // { game, shown, timer }
+
+function say(text) {
+  $('watch-text').textContent = text;
+  announce(text);
+}
+
+// Any key while watching stops it and does nothing else.
+function onKey(event) {
+  event.preventDefault();
+  event.stopImmediatePropagation();
+  stopWatching();
+}
+
+function step() {
+  const { game, shown } = watching;
+  const score = shown.view.score;
+  const view = core.watchStep();
+  if (view === null) {
+    say(`The game ends here, at ${score}. Any key goes back to your game.`);
+    return;
+  }
+  const delay = Number($(`${game.kind}-speed`).value);
+  shown.view = view;
+  render(shown, delay > 0 ? view.trace : null);
+  watching.timer = setTimeout(step, delay);
+}
+
+// Starts watching the kept game on its board; false, with a word, when the core refuses its
+// record.
+export function watch(kind, kept) {
+  stopWatching();
+  const game = games[kind];
+  const started = core.watch(kind, kept.record);
+  if (started === null) {
+    announce('That game cannot be played again: its record does not lead to its score.');
+    return false;
+  }
+  // Drawn like the game in play, with no claim to a new best.
+  const shown = Object.assign(Object.create(game), { view: started.view, animations: [], bestAtStart: Infinity });
+  watching = { game, shown, timer: null };
+  addEventListener('keydown', onKey, { capture: true });
+  $('watch').hidden = false;
+  say(`Watching ${kept.computer ? 'the computer\u2019s' : 'your'} ${game.title} game of ${kept.score}. Any key stops.`);
+  render(shown);
+  watching.timer = setTimeout(step, Number($(`${kind}-speed`).value));
+  return true;
+}
+
+// Stops watching, if it is on, and shows the game in play again.
+export function stopWatching() {
+  if (!watching) return;
+  const { game, shown, timer } = watching;
+  clearTimeout(timer);
+  for (const a of shown.animations) a.finish();
+  watching = null;
+  removeEventListener('keydown', onKey, { capture: true });
+  $('watch').hidden = true;
+  render(game);
+  announce(`Back to your ${game.title} game.`);
+  game.board.focus();
+}
