@@ -4,18 +4,23 @@
 // a cell that was empty, and the free-cell bookkeeping matches the board.
 //
 // Input: a seed for the spawns (4 bytes), then one key per byte. A square game (as quon_duel
-// plays each board), a hex game and a quadrant game (as quon_4d plays it) all replay the same
-// keys from the same seed.
+// plays each board), the game core's square and hexagon games (as quon and quon_hex play them,
+// with undo and power-ups) and a quadrant game (as quon_4d plays it) all replay the same keys
+// from the same seed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "fuzz/check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/library_moves.h"
 #include "fuzz/reference_rules.h"
-#include "programs/common/hex_game.h"
+#include "game/record.h"
+#include "game/replay.h"
+#include "game/session.h"
 #include "programs/common/square_game.h"
 #include "rules/tile_rules.h"
 
@@ -188,92 +193,127 @@ void play_quad(quon::fuzz::fuzz_input keys) {
   }
 }
 
-using quon::fuzz::hex_board;
-
-long long tile_sum(const hex_board& h) {
-  long long sum = 0;
+// The game core's session on either board, as quon and quon_hex play it: every carried-out move
+// is the reference's move plus one spawn (square) or one or two (hexagon) on cells the move left
+// empty; a refused action changes nothing; undo brings back the position before; magic and bombs
+// keep their counts; game over is "no move changes the board"; and the game's record plays back
+// to the same position from both of its encodings.
+quon::game::position reference_move(const quon::game::position& before, int direction,
+                                    std::uint32_t& gain) {
+  quon::game::position moved = before;
+  if (before.kind == quon::game::board_kind::square) {
+    int b[4][4];
+    for (std::size_t k = 0; k < 16; ++k) {
+      b[k / 4][k % 4] = before.cells[k];
+    }
+    gain = quon::fuzz::move_square(b, direction);
+    for (std::size_t k = 0; k < 16; ++k) {
+      moved.cells[k] = b[k / 4][k % 4];
+    }
+    return moved;
+  }
+  quon::fuzz::hex_board h;
+  std::size_t k = 0;
   for (int row = 1; row <= 5; ++row) {
     for (int index = 0; index < quon::fuzz::hex_row_length[row - 1]; ++index) {
-      sum += h.at(row, index);
+      h.at(row, index) = before.cells[k++];
     }
   }
-  return sum;
-}
-
-// The free-list order: rows 1 and 5 interleaved, rows 2 and 4 interleaved, then row 3.
-constexpr int hex_list_order[19][2] = {{1, 0}, {5, 0}, {1, 1}, {5, 1}, {1, 2}, {5, 2}, {2, 0},
-                                       {4, 0}, {2, 1}, {4, 1}, {2, 2}, {4, 2}, {2, 3}, {4, 3},
-                                       {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
-
-// store_coord on the board as it is: the free list holds exactly its empty cells, in order.
-void list_and_check(quon::hex_game& game) {
-  hex_board& b = game.board;
-  tile_rules::store_coord(b.r1, b.r2, b.r3, b.r4, b.r5, game.free_cells, game.free_count);
-  int expected = 0;
-  for (const auto& pair : hex_list_order) {
-    if (b.at(pair[0], pair[1]) == 0) {
-      require(game.free_cells[expected][0] == pair[0] && game.free_cells[expected][1] == pair[1],
-              "store_coord: free list out of order");
-      ++expected;
-    }
-  }
-  require(game.free_count == expected, "store_coord: wrong count");
-}
-
-// One or two empty cells get a 2 or a 4 (two draws may pick the same cell: then one).
-void spawn_and_check(quon::hex_game& game) {
-  hex_board& b = game.board;
-  const hex_board before = b;
-  tile_rules::generate_hex(b.r1, b.r2, b.r3, b.r4, b.r5, game.free_cells, game.free_count);
-  int changed = 0;
+  gain = quon::fuzz::move_hex(
+      h, quon::game::hex_geometry().directions[static_cast<std::size_t>(direction)].key);
+  k = 0;
   for (int row = 1; row <= 5; ++row) {
     for (int index = 0; index < quon::fuzz::hex_row_length[row - 1]; ++index) {
-      const int now = b.at(row, index);
-      if (now != before.at(row, index)) {
-        ++changed;
-        require(before.at(row, index) == 0, "hex spawn on a cell that held a tile");
-        require(now == 2 || now == 4, "hex spawn of a tile other than 2 or 4");
-      }
+      moved.cells[k++] = h.at(row, index);
     }
   }
-  require(changed == 1 || changed == 2, "a hex spawn must fill one or two cells");
+  return moved;
 }
 
-void play_hex(quon::fuzz::fuzz_input keys) {
-  // The reference's direction order, which the corpus was made with.
-  static constexpr char move_keys[6] = {'a', 'd', 'w', 'x', 'e', 'z'};
-  quon::hex_game game;
-  list_and_check(game);
-  spawn_and_check(game);
-  std::uint32_t merged_total = 0;
+bool no_move_changes(const quon::game::position& p) {
+  for (int d = 0; d < quon::game::geometry_of(p.kind).direction_count(); ++d) {
+    std::uint32_t gain = 0;
+    if (reference_move(p, d, gain) != p) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void play_core(quon::game::board_kind kind, std::uint32_t seed, quon::fuzz::fuzz_input keys) {
+  using quon::game::action;
+  quon::game::session game(kind, quon::game::spawn_source::per_spawn, seed);
+  game.start();
+  const bool square = kind == quon::game::board_kind::square;
+  const int directions = game.shape().direction_count();
+  std::vector<quon::game::position> history;
   while (!keys.empty()) {
-    const char key = move_keys[keys.byte() % 6];
-    hex_board& b = game.board;
-    hex_board& previous = game.previous_board;
-    previous = b;
-    hex_board expected = b;
-    merged_total += quon::fuzz::move_hex(expected, key);
-
-    (*quon::find_key(quon::hex_moves, key))(b, game.score);
-    require(b == expected, "hex move differs from the reference");
-    require(game.score == static_cast<int>(merged_total),
-            "hex score is not the sum of merged tiles");
-    require(tile_sum(b) == tile_sum(previous), "a hex move changed the sum of the tiles");
-
-    if (tile_rules::hex_check(b.r1, b.r2, b.r3, b.r4, b.r5, previous.r1, previous.r2, previous.r3,
-                              previous.r4, previous.r5)) {
-      list_and_check(game);
-      require(game.free_count > 0, "a hex move that changed the board left no empty cell");
-      spawn_and_check(game);
-    } else {
-      require(b == previous, "hex_check missed a change");
-    }
-    for (int row = 1; row <= 5; ++row) {
-      for (int index = 0; index < quon::fuzz::hex_row_length[row - 1]; ++index) {
-        require(quon::fuzz::tile_of_play(b.at(row, index)),
-                "a hex tile that is neither 0 nor a power of two");
+    const quon::game::position before = game.current();
+    const int key = keys.byte();
+    const int choice = key % 8;
+    if (choice < 6) {
+      const int direction = choice % directions;
+      std::uint32_t gain = 0;
+      const quon::game::position expected = reference_move(before, direction, gain);
+      const quon::game::action_result result = game.act(action::move(direction));
+      if (expected == before) {
+        require(!result.changed && game.current() == before, "a move that changes nothing did");
+        continue;
+      }
+      require(result.changed && result.over == game.over(), "a move that changes was refused");
+      require(result.gain == static_cast<int>(gain), "the gain is not the merged tiles' sum");
+      require(game.score() == before.score + static_cast<int>(gain), "score and gain disagree");
+      int spawned = 0;
+      for (std::size_t k = 0; k < game.cells().size(); ++k) {
+        if (result.trace.spawned[k]) {
+          ++spawned;
+          require(expected.cells[k] == 0 && (game.cells()[k] == 2 || game.cells()[k] == 4),
+                  "a spawn off an empty cell, or not a 2 or a 4");
+        } else {
+          require(game.cells()[k] == expected.cells[k], "the core's move is not the reference's");
+        }
+      }
+      require(square ? spawned == 1 : spawned == 1 || spawned == 2, "wrong number of spawns");
+      history.push_back(before);
+    } else if (choice == 6) {
+      const quon::game::action_result result = game.act(action::undo());
+      require(result.changed == !history.empty(), "undo disagrees with the steps taken");
+      if (!history.empty()) {
+        require(game.current() == history.back(), "undo did not bring back the position before");
+        history.pop_back();
+      }
+    } else if (!keys.empty()) {
+      const int where = keys.byte();
+      const int row = where % 6;  // 0 and 5 are off the board
+      const int column = where / 6 % 6;
+      const bool magic = where >= 128;
+      const int value = 1 << (where % 5);
+      const quon::game::action_result result =
+          game.act(magic ? action::magic(value, row, column) : action::bomb(row, column));
+      if (result.changed) {
+        require(square && row >= 1 && row <= 4 && column >= 1 && column <= 4,
+                "a power-up off the board or on the hexagon");
+        require(magic ? game.magic_left() == before.magic_left - 1
+                      : game.bombs_left() == before.bombs_left - 1,
+                "a power-up's count did not go down by one");
+        history.push_back(before);
+      } else {
+        require(game.current() == before, "a refused power-up changed the game");
       }
     }
+    require(game.over() == no_move_changes(game.current()), "game over is not 'no move changes'");
+    for (const int cell : game.cells()) {
+      require(quon::fuzz::tile_of_play(cell), "a tile that is neither 0 nor a power of two");
+    }
+  }
+  const quon::game::record made = game.to_record();
+  for (const std::optional<quon::game::record>& decoded :
+       {quon::game::decode_ints(quon::game::encode_ints(made)),
+        quon::game::decode_line(quon::game::encode_line(made))}) {
+    require(decoded.has_value(), "a record that does not decode");
+    const std::optional<quon::game::session> again = quon::game::replay(*decoded);
+    require(again.has_value() && again->current() == game.current(),
+            "a record that does not play back to its game");
   }
 }
 
@@ -285,11 +325,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::size_t most_keys = 600;
   quon::fuzz::fuzz_input input(data, size < 4 + most_keys ? size : 4 + most_keys);
   const auto seed = static_cast<unsigned>(input.raw_int());
-  // Both games replay the same keys, each from the same seed.
+  // Every game replays the same keys, each from the same seed.
   std::srand(seed);
   play_square(input);
-  std::srand(seed);
-  play_hex(input);
+  play_core(quon::game::board_kind::square, seed, input);
+  play_core(quon::game::board_kind::hex, seed, input);
   std::srand(seed);
   play_quad(input);
   return 0;

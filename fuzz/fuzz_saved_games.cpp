@@ -1,11 +1,13 @@
 // The saved-game readers on arbitrary file bytes: openfile and openh must never crash or trip a
 // sanitizer, whatever the file holds; and whatever save and saveh then write (the values just
-// read, any ints at all) must read back exactly. The blanked files read back as documented.
+// read, any ints at all) must read back exactly. The blanked files read back as documented. The
+// game core offers to resume only what its acceptance rule takes, as the library read it.
 //
 // Input: one byte choosing the square (even) or the hex file (odd), then the file's bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <streambuf>
 #include <string>
 
 #include "fuzz/check.h"
 #include "fuzz/reference_rules.h"
+#include "game/position.h"
+#include "game/saved_files.h"
 #include "rules/tile_rules.h"
 
 namespace {
@@ -54,6 +59,19 @@ struct square_state {
   bool operator==(const square_state&) const = default;
 };
 
+// The game core reads the file as the programs do: what it offers to resume is a game by the
+// one acceptance rule, and it is the board and score the library read.
+void core_reads(quon::game::board_kind kind, const int* cells, int score) {
+  const std::optional<quon::game::position> offered = quon::game::read_saved_game(kind);
+  if (!offered) {
+    return;
+  }
+  require(quon::game::acceptable(*offered), "the core offered a game the rule refuses");
+  require(std::equal(offered->board().begin(), offered->board().end(), cells) &&
+              offered->score == score,
+          "the core offered another game than the file's");
+}
+
 void square_file(const std::uint8_t* data, std::size_t size) {
   write_file("SAVED_GAME.txt", data, size);
   square_state read{};
@@ -61,6 +79,7 @@ void square_file(const std::uint8_t* data, std::size_t size) {
   fill(flat, read.score, INT_MIN + 5);
   std::memcpy(read.b, flat, sizeof flat);
   tile_rules::openfile(read.b, read.score);
+  core_reads(quon::game::board_kind::square, read.cells(), read.score);
 
   tile_rules::save(read.b, read.score);
   square_state again{};
@@ -88,6 +107,9 @@ void hex_file(const std::uint8_t* data, std::size_t size) {
   fill(flat, read_score, INT_MAX - 9);
   std::memcpy(&read, flat, sizeof flat);
   tile_rules::openh(read.r1, read.r2, read.r3, read.r4, read.r5, read_score);
+  int read_cells[19];
+  std::memcpy(read_cells, &read, sizeof read_cells);
+  core_reads(quon::game::board_kind::hex, read_cells, read_score);
 
   tile_rules::saveh(read.r1, read.r2, read.r3, read.r4, read.r5, read_score);
   hex_board again{};

@@ -1,6 +1,7 @@
 // The library's calls for each board, over the core's flat cells (the geometry's order): the one
 // place that turns a direction index into the library's move and a spawn into its own spawn
-// functions. Internal to the core.
+// functions. The boards as the library takes them also serve the terminal's faces, which draw
+// with the library's own displays.
 #ifndef QUON_GAME_BOARD_RULES_H
 #define QUON_GAME_BOARD_RULES_H
 

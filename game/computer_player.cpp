@@ -100,7 +100,7 @@ computer_player::~computer_player() = default;
 computer_player::computer_player(computer_player&&) noexcept = default;
 computer_player& computer_player::operator=(computer_player&&) noexcept = default;
 
-bool computer_player::plays(board_kind) { return true; }
+bool computer_player::plays(board_kind /*kind*/) { return true; }
 
 choice computer_player::decide(board_kind kind, std::span<const int> cells, int depth) {
   return state_->ask(kind, cells, [depth](auto& searcher, const auto& board) {

@@ -70,16 +70,19 @@ std::optional<std::vector<action>> actions_of(board_kind kind, std::span<const i
       done = action::undo();
     } else if (code == bomb_code) {
       done.kind = action_kind::bomb;
-      if (!cell_at(++at, done.row, done.column)) {
+      ++at;
+      if (!cell_at(at, done.row, done.column)) {
         return std::nullopt;
       }
     } else if (code == magic_code) {
       done.kind = action_kind::magic;
-      if (++at >= codes.size() || codes[at] < 1 || codes[at] > 20 ||
-          !cell_at(++at, done.row, done.column)) {
+      const std::size_t power = at + 1;
+      at += 2;
+      if (power >= codes.size() || codes[power] < 1 || codes[power] > 20 ||
+          !cell_at(at, done.row, done.column)) {
         return std::nullopt;
       }
-      done.value = 1 << codes[at - 1];
+      done.value = 1 << codes[power];
     } else {
       return std::nullopt;
     }
@@ -233,7 +236,7 @@ std::optional<record> decode_line(std::string_view line) {
   }
   line.remove_prefix(line_mark.size());
   std::vector<int> head;
-  constexpr std::size_t longest_head = fixed_head + 2 * (max_cells + 3);
+  constexpr std::size_t longest_head = fixed_head + 2 * static_cast<std::size_t>(max_cells + 3);
   while (line.size() >= 2 && line[0] == ' ' && line[1] != 'A') {
     if (head.size() == longest_head) {
       return std::nullopt;

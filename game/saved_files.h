@@ -14,7 +14,7 @@ namespace quon::game {
 // The files each board's game is saved in.
 inline constexpr const char* square_saved_game_file = "SAVED_GAME.txt";
 inline constexpr const char* hex_saved_game_file = "SAVED GAMEH.txt";
-inline constexpr const char* saved_game_file(board_kind kind) {
+constexpr const char* saved_game_file(board_kind kind) {
   return kind == board_kind::square ? square_saved_game_file : hex_saved_game_file;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/board_rules.h"
 #include "game/saved_files.h"
 #include "programs/common/autoplay.h"
 #include "programs/common/board_face.h"
@@ -63,17 +64,10 @@ struct hex_state : one_player::board_face {
   explicit hex_state(std::uint32_t seed) : board_face(game::board_kind::hex, seed) {}
 
   void draw_board() const {
-    // The library's display takes the rows as its own variables.
-    const std::span<const int> cells = game.cells();
-    int r1[3], r2[4], r3[5], r4[4], r5[3];
-    auto from = cells.begin();
-    for (const std::span<int> row : {std::span<int>(r1), std::span<int>(r2), std::span<int>(r3),
-                                     std::span<int>(r4), std::span<int>(r5)}) {
-      std::copy(from, from + static_cast<std::ptrdiff_t>(row.size()), row.begin());
-      from += static_cast<std::ptrdiff_t>(row.size());
-    }
+    // The library's display takes the rows and the score as its own variables.
+    game::detail::hex_board rows(game.cells());
     int score = game.score();
-    tile_rules::print_hex(r1, r2, r3, r4, r5, score);
+    tile_rules::print_hex(rows.r1, rows.r2, rows.r3, rows.r4, rows.r5, score);
     // At a terminal what follows is written over the empty lines under the score, so that the
     // board, the message and the key map fit a screen of 24 lines.
     if (console::output_is_terminal()) {

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "game/board_rules.h"
 #include "programs/common/engine_player.h"
 #include "programs/solo/power_ups.h"
 #include "programs/solo/score_record.h"
@@ -33,13 +34,10 @@ int direction_of(const console::key_press& key) {
 
 void solo_state::draw_board() {
   // The library's display takes the board and the counts as its own variables.
-  int board[4][4];
-  for (std::size_t k = 0; k < 16; ++k) {
-    board[k / 4][k % 4] = game.cells()[k];
-  }
+  game::detail::square_board board(game.cells());
   int score = game.score();
   int bombs_left = game.bombs_left();
-  tile_rules::display_board(board, score, display_count, bombs_left);
+  tile_rules::display_board(board.b, score, display_count, bombs_left);
   display_count = 1;
 }
 

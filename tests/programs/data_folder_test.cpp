@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using quon::testing::environment_changes;
-using quon::testing::play_in;
 using quon::testing::pty_options;
 using quon::testing::pty_session;
 using quon::testing::read_file;
@@ -53,9 +52,9 @@ run_result run_from(const char* program, const fs::path& started, const std::str
 
 struct environment_case {
   const char* what;
+  const char* folder;                        // where the files go, under the test's folder
   std::optional<std::string> xdg_data_home;  // a leading "/" is taken from the test's folder
   bool home;
-  const char* folder;  // where the files go, under the test's folder
   bool says_so;
 };
 
@@ -64,13 +63,13 @@ const std::string kept_here =
 
 TEST(DataFolderProgram, TheFilesGoWhereTheEnvironmentSays) {
   const environment_case cases[] = {
-      {"XDG_DATA_HOME set", "/data", true, "data/quon", false},
-      {"XDG_DATA_HOME set, no HOME", "/data", false, "data/quon", false},
-      {"XDG_DATA_HOME not set", std::nullopt, true, "home/.local/share/quon", false},
-      {"XDG_DATA_HOME empty", "", true, "home/.local/share/quon", false},
-      {"XDG_DATA_HOME relative", "data", true, "home/.local/share/quon", false},
-      {"neither", std::nullopt, false, "started", true},
-      {"XDG_DATA_HOME relative, no HOME", "data", false, "started", true},
+      {"XDG_DATA_HOME set", "data/quon", "/data", true, false},
+      {"XDG_DATA_HOME set, no HOME", "data/quon", "/data", false, false},
+      {"XDG_DATA_HOME not set", "home/.local/share/quon", std::nullopt, true, false},
+      {"XDG_DATA_HOME empty", "home/.local/share/quon", "", true, false},
+      {"XDG_DATA_HOME relative", "home/.local/share/quon", "data", true, false},
+      {"neither", "started", std::nullopt, false, true},
+      {"XDG_DATA_HOME relative, no HOME", "started", "data", false, true},
   };
   for (const environment_case& c : cases) {
     SCOPED_TRACE(c.what);
