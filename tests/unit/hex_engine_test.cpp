@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "engine/hex_tables.h"
 #include "rules/tile_rules.h"
@@ -244,6 +245,46 @@ TEST(HexEngineSearch, KeepsTheLargestTileInItsCorner) {
     const hex::decision d = searcher.decide(b.data(), depth);
     EXPECT_EQ(d.result, outcome::move);
     EXPECT_EQ(d.best, direction::a) << "depth " << depth;
+  }
+}
+
+// Every spawn on b's empty cells (one empty cell takes one tile): whether it leaves a move.
+std::vector<bool> moves_after_each_spawn(const cells& b) {
+  std::vector<bool> alive;
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    for (const int tile : {2, 4}) {
+      if (b[k] == 0) {
+        cells spawned = b;
+        spawned[k] = tile;
+        alive.push_back(!hex::no_move_left(packed(spawned)));
+      }
+    }
+  }
+  return alive;
+}
+
+TEST(HexEngineSearch, PlaysTheMergeThatSavesAFullBoard) {
+  // A full board whose one merge is the two 64s of the top row. Left leaves the empty cell in the
+  // top right corner among a 128, a 256 and a 512, where any spawn locks the board; right leaves
+  // it in the top left corner beside the 2 and the 4, where a spawned 2 or 4 can merge.
+  const cells b =
+      board_of({2, 64, 64}, {4, 8, 256, 512}, {8, 16, 32, 8, 16}, {32, 8, 16, 32}, {16, 32, 8});
+  for (const direction d : hex::all_directions) {
+    const hex::moved m = hex::move(packed(b), d);
+    EXPECT_EQ(m.board != packed(b), d == direction::a || d == direction::d) << hex::key_of(d);
+  }
+  cells left{};
+  cells right{};
+  hex::unpack(hex::move(packed(b), direction::a).board, left.data());
+  hex::unpack(hex::move(packed(b), direction::d).board, right.data());
+  EXPECT_EQ(moves_after_each_spawn(left), std::vector<bool>({false, false}));
+  EXPECT_EQ(moves_after_each_spawn(right), std::vector<bool>({true, true}));
+
+  hex::searcher searcher(16);
+  for (int depth = 2; depth <= 4; ++depth) {
+    const hex::decision d = searcher.decide(b.data(), depth);
+    EXPECT_EQ(d.result, outcome::move);
+    EXPECT_EQ(d.best, direction::d) << "depth " << depth;
   }
 }
 
