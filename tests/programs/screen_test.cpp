@@ -126,12 +126,9 @@ TEST(ScreenAtTerminal, AResizeAsTheWaitForAKeyBeginsIsDrawnAtOnce) {
     scoped_temp_dir dir;
     environment variables = colour_terminal;
     variables.emplace_back("QUON_RESIZE_AT_WAIT", "50x18");
-    // The runner preloads its own library into what it starts; env preloads this one instead.
-    pty_session session("/usr/bin/env",
-                        at_terminal(dir,
-                                    {std::string("LD_PRELOAD=") + QUON_RESIZE_AT_WAIT_SHIM,
-                                     program.path, "--seed", "7"},
-                                    variables));
+    pty_session session(
+        QUON_PRELOAD_AND_RUN,
+        at_terminal(dir, {QUON_RESIZE_AT_WAIT_SHIM, program.path, "--seed", "7"}, variables));
     ASSERT_TRUE(session.wait_for(screen_end));
     const std::size_t first_end = session.output().find(screen_end);
     ASSERT_TRUE(session.wait_for(clear_screen, std::chrono::seconds(10), first_end))

@@ -5,11 +5,11 @@
 // SIGWINCH) and goes on as the C library's own call.
 #include <dlfcn.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
