@@ -106,25 +106,28 @@ try {
     `${timings.hint.length} hints (budget 150 ms)`);
   await context.close();
 
-  // Autoplay flat out for a minute from a new game: each decision, posted to the worker to its
-  // answer, at the default strength (the depth follows the board, as at the terminal).
-  const auto = await chromium.browser.createBrowserContext();
-  const played = await auto.newPage();
-  await played.evaluateOnNewDocument(timeThePage);
-  await played.goto(`${server.origin}/?seed=99`);
-  await played.waitForSelector('html[data-ready]');
-  await played.select('#square-speed', '0');
-  await played.click('#square-auto');
-  await new Promise((resolve) => setTimeout(resolve, 60_000));
-  await played.click('#square-auto');
-  const asked = (await played.evaluate(() => window.timings.worker)).filter((t) => t.ask === 'decide');
-  const byDepth = {};
-  for (const t of asked) (byDepth[t.depth] ??= []).push(t.ms);
-  console.log(`autoplay decisions in the worker: median ${ms(median(asked.map((t) => t.ms)))}, max ` +
-    `${ms(max(asked.map((t) => t.ms)))} over ${asked.length} moves in 60 s (score ` +
-    `${await played.$eval('#square-score', (e) => e.value)}); by depth: ` +
-    Object.entries(byDepth).map(([depth, times]) => `${depth}: ${times.length} moves, median ${ms(median(times))}`).join('; '));
-  await auto.close();
+  // Autoplay flat out for a minute from a new game on each board: each decision, posted to the
+  // worker to its answer, at the default strength (the depth follows the board, as at the
+  // terminal).
+  for (const kind of ['square', 'hex']) {
+    const auto = await chromium.browser.createBrowserContext();
+    const played = await auto.newPage();
+    await played.evaluateOnNewDocument(timeThePage);
+    await played.goto(`${server.origin}/?seed=99#${kind}`);
+    await played.waitForSelector('html[data-ready]');
+    await played.select(`#${kind}-speed`, '0');
+    await played.click(`#${kind}-auto`);
+    await new Promise((resolve) => setTimeout(resolve, 60_000));
+    await played.click(`#${kind}-auto`);
+    const asked = (await played.evaluate(() => window.timings.worker)).filter((t) => t.ask === 'decide');
+    const byDepth = {};
+    for (const t of asked) (byDepth[t.depth] ??= []).push(t.ms);
+    console.log(`${kind} autoplay decisions in the worker: median ${ms(median(asked.map((t) => t.ms)))}, max ` +
+      `${ms(max(asked.map((t) => t.ms)))} over ${asked.length} moves in 60 s (score ` +
+      `${await played.$eval(`#${kind}-score`, (e) => e.value)}); by depth: ` +
+      Object.entries(byDepth).map(([depth, times]) => `${depth}: ${times.length} moves, median ${ms(median(times))}`).join('; '));
+    await auto.close();
+  }
 } finally {
   await chromium.close();
   server.close();
