@@ -357,10 +357,11 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &on_stop, nullptr);
   sigaction(SIGTERM, &on_stop, nullptr);
 
-  // The players' games in the order the players were named, each player's by seed.
+  // Seed by seed, every player's game of it: a run stopped by the clock still compares the
+  // players on the same seeds.
   std::vector<game_job> queue;
-  for (const player p : s.players) {
-    for (int k = 0; k < s.games; ++k) {
+  for (int k = 0; k < s.games; ++k) {
+    for (const player p : s.players) {
       queue.push_back({static_cast<unsigned>(s.first_seed + k), p, nullptr});
     }
   }

@@ -23,7 +23,10 @@ struct weights {
   float mass_power;   // a tile's mass: its exponent to this power
 };
 
-constexpr weights chosen{200.0F, 500.0F, 30.0F, 4.0F, 8.0F, 3.5F};
+// Chosen by playing seeded games: room and order carry the evaluation, order weighing large tiles
+// far more than small ones; room weighs more than on the square board, since a two-tile spawn
+// fills the hexagon faster.
+constexpr weights chosen{350.0F, 500.0F, 30.0F, 4.0F, 8.0F, 3.5F};
 
 float cell_terms(unsigned exponent, const weights& w) {
   return exponent == 0 ? w.empty : -w.mass * std::pow(static_cast<float>(exponent), w.mass_power);
