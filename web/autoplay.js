@@ -37,6 +37,14 @@ export async function hint(game) {
   }
 }
 
+// The pause between autoplay's moves, in ms, by name; Steady at first.
+const speeds = [['Slow', 600], ['Steady', 250], ['Quick', 80], ['Flat out', 0]];
+
+// Fills the board's speed control, which watching a kept game uses too.
+export function offerSpeeds(kind) {
+  $(`${kind}-speed`).replaceChildren(...speeds.map(([name, ms]) => new Option(name, String(ms), false, name === 'Steady')));
+}
+
 let playing = null;  // the game autoplay plays, or null
 let run = 0;  // a reply from a run that has since stopped is dropped
 let timer = null;

@@ -65,36 +65,19 @@ function readView() {
   };
 }
 
-export function start(kind, seed) {
-  core._game_start(boardIndex[kind], seed);
+// Each action answers with the game's view after it (why says when it was refused):
+// start(kind, seed), show(kind), move(kind, direction), undo(kind), bomb(kind, row, column),
+// magic(kind, value, row, column).
+const viewAfter = (call) => (kind, ...args) => {
+  core[`_game_${call}`](boardIndex[kind], ...args);
   return readView();
-}
-
-export function show(kind) {
-  core._game_show(boardIndex[kind]);
-  return readView();
-}
-
-// Each action answers with the game's view after it (why says when it was refused).
-export function move(kind, direction) {
-  core._game_move(boardIndex[kind], direction);
-  return readView();
-}
-
-export function undo(kind) {
-  core._game_undo(boardIndex[kind]);
-  return readView();
-}
-
-export function bomb(kind, row, column) {
-  core._game_bomb(boardIndex[kind], row, column);
-  return readView();
-}
-
-export function magic(kind, value, row, column) {
-  core._game_magic(boardIndex[kind], value, row, column);
-  return readView();
-}
+};
+export const start = viewAfter('start');
+export const show = viewAfter('show');
+export const move = viewAfter('move');
+export const undo = viewAfter('undo');
+export const bomb = viewAfter('bomb');
+export const magic = viewAfter('magic');
 
 // Why a bomb or magic would be refused before a cell is picked, or null.
 export function refusalBefore(kind, mode) {

@@ -5,7 +5,7 @@
 import { $, announce } from './dom.js';
 import { actionKeys } from './core.js';
 import { games, play, undo, startNew } from './game.js';
-import { hint, toggleAutoplay, stopAutoplay } from './autoplay.js';
+import { hint, toggleAutoplay, stopAutoplay, offerSpeeds } from './autoplay.js';
 import { picking, beginPick, endPick, pickKey, confirmPick, cancelPick } from './pick.js';
 import { arrowDirections, screenAngle, actionButtons } from './board.js';
 import { stopWatching } from './watch.js';
@@ -137,7 +137,10 @@ export function listen(newSeed) {
     for (const action of Object.keys(actions)) {
       if (offers(game, action)) $(`${kind}-${buttons[action]}`).addEventListener('click', () => actions[action](game));
     }
-    $(`${kind}-auto`)?.addEventListener('click', () => { stopWatching(); endPick(); toggleAutoplay(game); });
+    if ($(`${kind}-auto`)) {
+      offerSpeeds(kind);
+      $(`${kind}-auto`).addEventListener('click', () => { stopWatching(); endPick(); toggleAutoplay(game); });
+    }
     $(`${kind}-confirm`)?.addEventListener('click', confirmPick);
     $(`${kind}-cancel`)?.addEventListener('click', cancelPick);
     $(`${kind}-magic-value`)?.addEventListener('keydown', (e) => {
