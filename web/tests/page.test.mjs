@@ -537,11 +537,22 @@ test('damaged or foreign stored values are set aside with a quiet note', async (
     const tiles = (await cellsOf(page, kind)).filter((v) => v > 0);
     assert.ok(tiles.length >= 2 && tiles.every((v) => v === 2 || v === 4), `${what}: a new game`);
   }
-  // A sound one is taken as it is, without a note.
-  await withStored(page, [['quon.game.square', squareGame(good, { score: 40 })]]);
+  // A sound one is taken as it is, without a note: a game the page stored before it kept records
+  // (version 1, with its undo steps) resumes where it stood, undo reaching back no further, and
+  // is stored again as a record.
+  const step = [...good.slice(0, 15), 0, 36, 5, 1];
+  const older = JSON.stringify({ v: 1, data: [...JSON.parse(squareGame(good, { score: 40 })).data.slice(0, -1), 1, ...step] });
+  await withStored(page, [['quon.game.square', older]]);
   assert.equal(await page.$eval('#note', (e) => e.hidden), true);
   assert.deepEqual(await cellsOf(page, 'square'), good);
   assert.equal(await numberOf(page, 'square-score'), 40);
+  await page.keyboard.press('u');
+  assert.equal(await announced(page), 'Nothing to undo.');
+  await page.goto(`${server.origin}/style.css`);
+  assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem('quon.game.square'))).v, 2);
+  await page.goto(address(''));
+  await page.waitForSelector('html[data-ready]');
+  assert.deepEqual(await cellsOf(page, 'square'), good);
   await finish(page);
 });
 
