@@ -18,9 +18,9 @@ bool acceptable(board_kind kind, std::span<const int> cells, int score, int bomb
     return false;
   }
   // A board with no tile is no game: nothing could ever spawn on it again.
-  return std::ranges::all_of(cells, acceptable_tile) &&
-         std::ranges::any_of(cells, [](int value) { return value != 0; }) && score >= 0 &&
-         bombs_left >= 0 && bombs_left <= shape.bombs_per_game && magic_left >= 0 &&
+  return std::all_of(cells.begin(), cells.end(), acceptable_tile) &&
+         std::any_of(cells.begin(), cells.end(), [](int value) { return value != 0; }) &&
+         score >= 0 && bombs_left >= 0 && bombs_left <= shape.bombs_per_game && magic_left >= 0 &&
          magic_left <= shape.magic_per_game;
 }
 

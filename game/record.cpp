@@ -294,7 +294,8 @@ std::optional<record> decode_version_1(board_kind kind, std::span<const int> int
   for (int s = 0; s < steps; ++s) {
     const std::span<const int> p =
         ints.subspan(head + 1 + static_cast<std::size_t>(s) * step, step);
-    if (!std::ranges::all_of(p.first(cells), acceptable_tile) || p[cells] < 0) {
+    if (!std::all_of(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(cells), acceptable_tile) ||
+        p[cells] < 0) {
       return std::nullopt;
     }
   }

@@ -20,7 +20,7 @@ std::optional<position> read_saved_game(board_kind kind) {
   position stored{kind, {}, unread, shape.bombs_per_game, shape.magic_per_game};
   std::span<int> board =
       std::span<int>(stored.cells).first(static_cast<std::size_t>(shape.cell_count()));
-  std::ranges::fill(board, unread);
+  std::fill(board.begin(), board.end(), unread);
   if (kind == board_kind::square) {
     detail::square_board rows(board);
     tile_rules::openfile(rows.b, stored.score);

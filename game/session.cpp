@@ -98,7 +98,7 @@ void session::set_best_floor(int floor) { best_ = std::max(best_, floor); }
 
 int session::largest_tile() const {
   const std::span<const int> board = cells();
-  return board.empty() ? 0 : *std::ranges::max_element(board);
+  return board.empty() ? 0 : *std::max_element(board.begin(), board.end());
 }
 
 std::vector<int> session::magic_values() const {
@@ -149,7 +149,7 @@ action_result session::act(const action& done) {
         return refused(refusal::not_on_this_board, over_);
       }
       detail::apply_move(kind_, board, done.direction, current_.score);
-      if (std::ranges::equal(board, before.board())) {
+      if (std::equal(board.begin(), board.end(), before.board().begin())) {
         current_ = before;
         return refused(refusal::unchanged, over_);
       }
@@ -183,7 +183,7 @@ action_result session::act(const action& done) {
         return refused(refusal::cell_taken, over_);
       }
       if (const std::vector<int> allowed = magic_values();
-          std::ranges::find(allowed, done.value) == allowed.end()) {
+          std::find(allowed.begin(), allowed.end(), done.value) == allowed.end()) {
         return refused(refusal::value_not_allowed, over_);
       }
       detail::magic(board, done.value, done.row, done.column);
