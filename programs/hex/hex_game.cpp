@@ -101,6 +101,8 @@ outcome hex_state::act_on(const console::key_press& key) {
   }
 }
 
+constexpr file_help files[] = {{hex_state::saved_game_file, "the saved game"}};
+
 }  // namespace
 
 const program_description hex_program = {
@@ -108,7 +110,9 @@ const program_description hex_program = {
     "One player slides numbered tiles on a hexagon of 19 cells in six directions; equal tiles "
     "merge.",
     keys,
-    true};
+    true,
+    false,
+    files};
 
 int play_hex(const command_line& options, const one_player::settings& settings) {
   hex_state state(options.seed.value_or(0));
