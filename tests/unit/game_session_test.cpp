@@ -68,7 +68,7 @@ TEST(GameSession, BombAndMagicReachEveryCellAndNoFurther) {
       {2, 0, refusal::off_the_board}, {3, 5, refusal::off_the_board},
   };
   for (const cell_case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.column);
+    SCOPED_TRACE(::testing::Message() << "row " << c.row << ", column " << c.column);
     // A full board that still has moves for the bomb, an empty one but for a 64 for magic.
     position full = square_position({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
     session bombed = resumed(full);
