@@ -162,9 +162,9 @@ float evaluate(packed_board board);
 // thousand.
 inline constexpr int unlikely_path_cost = 159;
 
-// The cut-off of decide(board) without a depth: 159 on a board with four empty cells or more,
-// 16 more (half the probability) for each empty cell fewer, so that a crowded board, where one
-// spawn can end the game, is searched down to rarer spawns.
+// The cut-off of decide(board) without a depth: 159 on a board with two empty cells or more, 175
+// with one and 191 with none (half the probability for each cell fewer), so that a full board,
+// where one spawn can end the game, is searched down to rarer spawns.
 int cut_off_for(packed_board board);
 
 // The value of a lost position: below the evaluation of every board.

@@ -90,8 +90,9 @@ constexpr int shallowest_chosen = 2;
 constexpr int deepest_chosen = 8;
 
 // The default strength's cut-off: a board with crowded_empties empty cells or more is searched to
-// one in a thousand; each empty cell fewer halves the probability of the paths it searches.
-constexpr int crowded_empties = 4;
+// one in a thousand; each empty cell fewer halves the probability of the paths it searches. Two
+// cells (in place of four) keep the late game's decisions within a few per cent of the time.
+constexpr int crowded_empties = 2;
 constexpr int crowded_cut_step = 16;
 
 // Path costs live in 8 bits of a table entry.

@@ -280,7 +280,7 @@ TEST(EngineDepth, FollowsTheKindsOfTile) {
   }
 }
 
-// The default cut-off follows the empty cells: one in a thousand with four or more, and each
+// The default cut-off follows the empty cells: one in a thousand with two or more, and each
 // empty cell fewer halves the probability of the paths searched.
 TEST(EngineDepth, CutOffFollowsTheEmptyCells) {
   struct cut_case {
@@ -289,11 +289,10 @@ TEST(EngineDepth, CutOffFollowsTheEmptyCells) {
   };
   const cut_case cases[] = {
       {{}, 159},
-      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {0, 0, 0, 0}}, 159},
-      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 0, 0, 0}}, 175},
-      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 0, 0}}, 191},
-      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 32, 0}}, 207},
-      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 32, 64}}, 223},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 0, 0, 0}}, 159},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 0, 0}}, 159},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 32, 0}}, 175},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 32, 64}}, 191},
   };
   for (const cut_case& c : cases) {
     EXPECT_EQ(engine::cut_off_for(engine::pack(c.b).board), c.cut_off);
