@@ -2,7 +2,7 @@
 // the lists of best games. Draws what it is given and decides nothing.
 import { $ } from './dom.js';
 import { bestGames } from './storage.js';
-import { actionKeys } from './core.js';
+import { actionKeys, shapes } from './core.js';
 import { titles, where, capital } from './words.js';
 
 const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
@@ -157,7 +157,7 @@ function animate(game, trace) {
 let watcher = () => {};
 export function renderBestGames(onWatch = watcher) {
   watcher = onWatch;
-  for (const kind of ['square', 'hex']) {
+  for (const kind of Object.keys(shapes)) {
     const list = $(`top-${kind}`);
     list.replaceChildren();
     const records = bestGames(kind);

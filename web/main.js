@@ -1,7 +1,7 @@
 // Start-up: the core first, then each board resumed from storage or begun anew, then the
 // controls, then the computer player's worker in the background.
 import { $, note, announce } from './dom.js';
-import { loadCore, seedOf } from './core.js';
+import { loadCore, seedOf, shapes } from './core.js';
 import { renderBestGames } from './board.js';
 import { makeGame, resume, startNew, keepAll } from './game.js';
 import { pickCell } from './pick.js';
@@ -55,7 +55,7 @@ async function begin() {
   performance.mark('core-ready');
   const seed = seedInAddress();
   const kept = [];
-  for (const kind of ['square', 'hex']) {
+  for (const kind of Object.keys(shapes)) {
     const game = makeGame(kind, pickCell);
     if (!resume(game)) {
       startNew(game, seed ?? randomSeed());
