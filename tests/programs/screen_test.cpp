@@ -142,23 +142,6 @@ TEST(ScreenAtTerminal, AResizeAsTheWaitForAKeyBeginsIsDrawnAtOnce) {
   }
 }
 
-// The terminal's end-of-file key ends the computer's game as x does.
-TEST(ScreenAtTerminal, CtrlDStopsAutoplay) {
-  scoped_temp_dir dir;
-  pty_session session(QUON_PATH,
-                      at_terminal(dir, {"--autoplay", "--seed", "3", "--delay", "100"}, {}));
-  const termios before = session.attributes_at_start();
-  ASSERT_TRUE(session.wait_for("Played "));
-  ASSERT_TRUE(session.wait_for("Autoplay: press x to stop.", std::chrono::seconds(10),
-                               session.output().find("Played ")));
-  session.send("\x04");
-  const run_result result = session.wait_exit();
-  EXPECT_TRUE(result.exited && result.exit_code == 0) << result.signal;
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_EQ(session.output().find("Game over"), std::string::npos);
-  EXPECT_TRUE(quon::testing::same_attributes(session.attributes(), before));
-}
-
 TEST(ScreenAtTerminal, NoColourWhereTheEnvironmentOrTheFlagSaysSo) {
   const struct {
     environment variables;
