@@ -1,5 +1,7 @@
 // The packed hexagon: conversion from and to the rules' cells, and the six moves.
+#include <algorithm>
 #include <bit>
+#include <iterator>
 
 #include "engine/hex_engine.h"
 #include "engine/hex_tables.h"
@@ -87,13 +89,12 @@ bool no_move_left(packed_board board) {
       detail::empty_cells(board.high, detail::high_cells) != 0) {
     return board == packed_board{0, 0};
   }
-  for (const direction d : {direction::a, direction::w, direction::e}) {
+  constexpr direction one_way[3] = {direction::a, direction::w, direction::e};
+  // The iterator form: the page's WebAssembly build has a standard library without ranges::none_of.
+  return std::none_of(std::begin(one_way), std::end(one_way), [board](direction d) {
     const moved m = move_any(board, d);
-    if (m.beyond_range || m.board != board) {
-      return false;
-    }
-  }
-  return true;
+    return m.beyond_range || m.board != board;
+  });
 }
 
 }  // namespace quon::engine::hex

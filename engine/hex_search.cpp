@@ -219,7 +219,7 @@ struct searcher::state {
       second += (1.0F - second_is_four) * spawn_change(layouts, empty[k], 1) +
                 second_is_four * spawn_change(layouts, empty[k], 2);
     }
-    count_positions(2U * static_cast<unsigned>(n));
+    count_positions(std::uint64_t{2} * static_cast<unsigned>(n));
     return each_draw * (cells - 1.0F) * (first + second);
   }
 
