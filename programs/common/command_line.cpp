@@ -25,6 +25,8 @@ enum option_id : int {
   delay_option,
   colour_option,
   scores_option,
+  replay_option,
+  keep_option,
 };
 
 constexpr option seed_long = {"seed", required_argument, nullptr, seed_option};
@@ -35,6 +37,8 @@ constexpr option autoplay_long = {"autoplay", no_argument, nullptr, autoplay_opt
 constexpr option depth_long = {"depth", required_argument, nullptr, depth_option};
 constexpr option delay_long = {"delay", required_argument, nullptr, delay_option};
 constexpr option scores_long = {"scores", optional_argument, nullptr, scores_option};
+constexpr option replay_long = {"replay", optional_argument, nullptr, replay_option};
+constexpr option keep_long = {"keep", no_argument, nullptr, keep_option};
 constexpr option end_of_options = {nullptr, 0, nullptr, 0};
 
 // The options a program offers: the common ones, and autoplay's and --scores where it has them.
@@ -45,6 +49,12 @@ std::vector<option> options_of(const program_description& program) {
   }
   if (program.offers_scores) {
     known.push_back(scores_long);
+  }
+  if (program.offers_replay) {
+    known.push_back(replay_long);
+    if (program.offers_autoplay) {
+      known.push_back(keep_long);
+    }
   }
   known.push_back(end_of_options);
   return known;
@@ -84,9 +94,16 @@ std::optional<Number> parse_number(std::string_view text, Number smallest, Numbe
 
 void write_help(const program_description& program) {
   std::cout << "Usage: " << program.name << " [--seed N] [--color[=WHEN]]"
-            << (program.offers_autoplay ? " [--autoplay [--depth N] [--delay MS]]" : "") << '\n';
+            << (program.offers_autoplay ? program.offers_replay
+                                              ? " [--autoplay [--depth N] [--delay MS] [--keep]]"
+                                              : " [--autoplay [--depth N] [--delay MS]]"
+                                        : "")
+            << '\n';
   if (program.offers_scores) {
     std::cout << "       " << program.name << " --scores[=N]\n";
+  }
+  if (program.offers_replay) {
+    std::cout << "       " << program.name << " --replay[=N] [--delay MS] [--color[=WHEN]]\n";
   }
   std::cout << program.summary << "\n\n"
             << "Options:\n"
@@ -107,6 +124,14 @@ void write_help(const program_description& program) {
               << "  --delay MS  the pause between autoplay's moves, 0 to " << longest_delay_ms
               << " milliseconds\n"
               << "              (default 150 when the screen is a terminal, else 0)\n";
+  }
+  if (program.offers_replay && program.offers_autoplay) {
+    std::cout << "  --keep      keep autoplay's finished game, as the computer's, for --replay\n";
+  }
+  if (program.offers_replay) {
+    std::cout << "  --replay[=N]\n"
+              << "              watch the N-th best finished game again (default 1, the best),\n"
+              << "              at autoplay's pace (--delay; x stops it at a terminal)\n";
   }
   std::cout << "  --help      show this help and exit\n"
             << "  --version   show the version and exit\n\n"
@@ -194,6 +219,19 @@ parsed_command_line parse_command_line(int argc, char* argv[], const program_des
                                           std::string(optarg) + "'");
         }
         break;
+      case replay_option:
+        parsed.options.replay = optarg == nullptr
+                                    ? std::optional<int>(1)
+                                    : parse_number<int>(optarg, 1, largest_score_count);
+        if (!parsed.options.replay) {
+          return usage_error(program, "--replay takes a whole number from 1 to " +
+                                          std::to_string(largest_score_count) + ", not '" +
+                                          std::string(optarg) + "'");
+        }
+        break;
+      case keep_option:
+        parsed.options.keep = true;
+        break;
       case help_option:
         write_help(program);
         return {false, 0, {}};
@@ -215,8 +253,18 @@ parsed_command_line parse_command_line(int argc, char* argv[], const program_des
   if (optind < argc) {
     return usage_error(program, "unexpected argument '" + std::string(argv[optind]) + "'");
   }
-  if ((parsed.options.depth || parsed.options.delay_ms) && !parsed.options.autoplay) {
-    return usage_error(program, "--depth and --delay go with --autoplay");
+  if (parsed.options.replay &&
+      (parsed.options.autoplay || parsed.options.seed || parsed.options.scores)) {
+    return usage_error(
+        program, "--replay plays a recorded game: it takes no --seed, --autoplay or --scores");
+  }
+  if ((parsed.options.depth || parsed.options.keep ||
+       (parsed.options.delay_ms && !parsed.options.replay)) &&
+      !parsed.options.autoplay) {
+    return usage_error(program, program.offers_replay
+                                    ? "--depth, --delay and --keep go with --autoplay (--delay "
+                                      "with --replay too)"
+                                    : "--depth and --delay go with --autoplay");
   }
   if (parsed.options.scores && (parsed.options.autoplay || parsed.options.seed)) {
     return usage_error(program, "--scores plays no game: it takes no --seed or --autoplay");
@@ -224,8 +272,10 @@ parsed_command_line parse_command_line(int argc, char* argv[], const program_des
   return parsed;
 }
 
-void seed_spawns(const command_line& options) {
-  std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
+std::uint32_t seed_spawns(const command_line& options) {
+  const auto seed = options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr));
+  std::srand(seed);
+  return seed;
 }
 
 }  // namespace quon

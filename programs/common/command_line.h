@@ -31,6 +31,8 @@ struct program_description {
   bool offers_scores = false;    // --scores[=N]
   // The files it keeps, in the player's data folder (see data_folder.h); none, no data folder.
   std::span<const file_help> files;
+  // --replay[=N] and, with autoplay, --keep: the finished games kept and watched again.
+  bool offers_replay = false;
 };
 
 // How far autoplay looks ahead, in the player's moves.
@@ -47,6 +49,8 @@ struct command_line {
   std::optional<int> delay_ms;        // --delay MS, 0 to longest_delay_ms
   console::colour_flag colour = console::colour_flag::automatic;  // --color[=WHEN]
   std::optional<int> scores;  // --scores[=N]: print the best N of the log instead of playing
+  std::optional<int> replay;  // --replay[=N]: watch the N-th best finished game (1 the best)
+  bool keep = false;          // --keep: autoplay's finished game is kept, as the computer's
 };
 
 // What main does next: play with the options given, or end at once with exit_status, whatever
@@ -59,8 +63,9 @@ struct parsed_command_line {
 
 parsed_command_line parse_command_line(int argc, char* argv[], const program_description& program);
 
-// Seeds std::rand once for the whole run: from --seed when given, else from the clock.
-void seed_spawns(const command_line& options);
+// Seeds std::rand once for the whole run: from --seed when given, else from the clock. Returns
+// the seed, which a finished game's record keeps.
+std::uint32_t seed_spawns(const command_line& options);
 
 }  // namespace quon
 

@@ -45,11 +45,13 @@ int run(int argc, char* argv[], const program_description& program,
       std::cerr << notice << '\n';
     }
   }
-  seed_spawns(parsed.options);
-  if (!parsed.options.scores) {
-    choose_screen(parsed.options.colour);
+  // The game is told the seed the clock gave too: its record must name the seed it came from.
+  command_line options = parsed.options;
+  options.seed = seed_spawns(options);
+  if (!options.scores) {
+    choose_screen(options.colour);
   }
-  return play(parsed.options);
+  return play(options);
 }
 
 bool file_exists(const char* name) {

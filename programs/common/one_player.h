@@ -70,7 +70,8 @@ struct settings {
 // A one-player program's main: the console set up, the command line read (help, the version
 // and usage errors end the run there), the player's data folder made the working directory when
 // the program keeps files (what that did, if the player must know, on standard error and on the
-// first drawn screen), the spawns seeded, then play(options). Returns the exit status.
+// first drawn screen), the spawns seeded, then play(options), options.seed the seed the spawns
+// came from (the clock's when --seed was not given). Returns the exit status.
 int run(int argc, char* argv[], const program_description& program,
         int (*play)(const command_line& options));
 

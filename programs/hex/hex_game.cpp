@@ -12,7 +12,9 @@
 #include "programs/common/autoplay.h"
 #include "programs/common/board_face.h"
 #include "programs/common/engine_player.h"
+#include "programs/common/finished_games.h"
 #include "programs/common/one_player.h"
+#include "programs/common/replay_face.h"
 #include "programs/console/key_read.h"
 #include "rules/tile_rules.h"
 
@@ -50,6 +52,7 @@ constexpr std::string_view screen_keys =
 constexpr std::string_view title = "QUON  HEXAGON";
 // Autoplay's key line: x is a move in the game, so during autoplay it stops the computer too.
 constexpr std::string_view autoplay_at_terminal = "Autoplay: press x or q to stop.";
+constexpr std::string_view replay_at_terminal = "Replay: press x or q to stop.";
 }  // namespace say
 
 // The rows print_hex leaves empty under the score line.
@@ -101,7 +104,10 @@ outcome hex_state::act_on(const console::key_press& key) {
   }
 }
 
-constexpr file_help files[] = {{hex_state::saved_game_file, "the saved game"}};
+constexpr file_help files[] = {
+    {hex_state::saved_game_file, "the saved game"},
+    {one_player::finished_games_file, "the finished games, for --replay"},
+};
 
 }  // namespace
 
@@ -112,16 +118,28 @@ const program_description hex_program = {
     keys,
     true,
     false,
-    files};
+    files,
+    true};
 
 int play_hex(const command_line& options, const one_player::settings& settings) {
   hex_state state(options.seed.value_or(0));
+  if (options.replay) {
+    return one_player::replay(
+        state, hex_program.name, static_cast<std::size_t>(*options.replay), options, settings,
+        console::input_is_terminal() ? say::replay_at_terminal : say::replay, "xq");
+  }
   if (options.autoplay) {
-    return one_player::autoplay(
+    const int status = one_player::autoplay(
         state, options, settings,
         console::input_is_terminal() ? say::autoplay_at_terminal : say::autoplay, "xq");
+    if (options.keep && state.over()) {
+      one_player::keep_game(hex_program.name, state.game, one_player::played_by::computer);
+    }
+    return status;
   }
-  one_player::play(state, settings);
+  if (one_player::play(state, settings) == one_player::ending::game_over) {
+    one_player::keep_game(hex_program.name, state.game, one_player::played_by::player);
+  }
   return 0;
 }
 

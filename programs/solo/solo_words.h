@@ -33,6 +33,7 @@ constexpr std::string_view recorded = "Score recorded.";
 constexpr std::string_view not_recorded = "The score could not be recorded.";
 constexpr std::string_view record = "Record your score? (y/n) ";
 constexpr std::string_view autoplay_at_terminal = "Autoplay: press x to stop.";
+constexpr std::string_view replay_at_terminal = "Replay: press x to stop.";
 constexpr std::string_view new_best = "New best score!";
 
 inline std::string bombed(int row, int column) {

@@ -1,0 +1,242 @@
+// Finished games kept and watched again, on quon and quon_hex alike: a game played to game over
+// is kept in the data folder's file of finished games, --replay[=N] shows the N-th best board by
+// board as the game showed it, a record that is damaged or does not play back is refused, and
+// autoplay keeps its game only when asked.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_checks.h"
+
+namespace {
+
+using quon::testing::count;
+using quon::testing::expect_exit_0;
+using quon::testing::play_in;
+using quon::testing::pty_options;
+using quon::testing::pty_session;
+using quon::testing::read_file;
+using quon::testing::run_result;
+using quon::testing::scoped_temp_dir;
+using quon::testing::write_file;
+
+constexpr const char* finished_games = "FINISHED_GAMES.txt";
+
+struct replayed_program {
+  std::string name;
+  std::string path;
+  std::string moves;       // cycled until the game is over
+  std::string board_end;   // the line that ends every board the game prints through a pipe
+  std::string keys_end;    // the last line of the game's keys, ending each turn's screen
+  std::string stop_line;   // the replay's keys line at a terminal
+  std::string other_seed;  // a seed whose game scores differently from seed 7's
+};
+
+void PrintTo(const replayed_program& program, std::ostream* out) { *out << program.name; }
+
+const replayed_program programs[] = {
+    {"quon", QUON_PATH, "wasd", "Bombs left:", "Keys: w a s d", "Replay: press x to stop.", "8"},
+    {"quon_hex", QUON_HEX_PATH, "awedzx", "Score=", "        z   x",
+     "Replay: press x or q to stop.", "8"},
+};
+
+// The boards of a piped transcript, in order, each once where it was printed again unchanged
+// (a refused move shows the same board, and a replay shows none for it): every line from a
+// board's first row of cells up to and including the line that ends it.
+std::vector<std::string> boards(const std::string& output, const replayed_program& program) {
+  std::vector<std::string> found;
+  std::string board;
+  bool in_board = true;
+  std::size_t at = 0;
+  while (at < output.size()) {
+    std::size_t end = output.find('\n', at);
+    end = end == std::string::npos ? output.size() : end + 1;
+    const std::string line = output.substr(at, end - at);
+    at = end;
+    if (in_board) {
+      board += line;
+    }
+    if (line.find(program.board_end) != std::string::npos) {
+      // From its first row of cells: quon's welcome comes over the first board it prints only.
+      board.erase(0, board.rfind('\n', board.find_first_of("0123456789")) + 1);
+      if (found.empty() || found.back() != board) {
+        found.push_back(board);
+      }
+      board.clear();
+      in_board = false;
+    } else if (!in_board && (line.starts_with(program.keys_end) || line == "Replay.\n" ||
+                             line == "Autoplay.\n")) {
+      in_board = true;
+      board.clear();
+    }
+  }
+  return found;
+}
+
+std::string final_score(const std::string& output) {
+  const std::size_t at = output.rfind("Final score: ");
+  return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+}
+
+class Replay : public ::testing::TestWithParam<replayed_program> {
+ protected:
+  const replayed_program& program = GetParam();
+
+  run_result run(const scoped_temp_dir& dir, const std::vector<std::string>& arguments,
+                 const std::string& input = "") const {
+    return play_in(program.path, input, dir, arguments);
+  }
+
+  // A new game under the seed, played to game over with the moves over and over.
+  run_result play_to_the_end(const scoped_temp_dir& dir, const std::string& seed) const {
+    std::string keys;
+    while (keys.size() < 20000) {
+      keys += program.moves;
+    }
+    run_result played = run(dir, {"--seed", seed}, keys);
+    EXPECT_NE(played.output.find("Final score: "), std::string::npos) << "the game never ended";
+    return played;
+  }
+
+  // The one line of standard error and the exit status of a refused replay.
+  void expect_refused(const run_result& result, const std::string& words) const {
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(count(result.error_output, "\n"), 1U) << result.error_output;
+    EXPECT_TRUE(result.error_output.starts_with(program.name + ": ")) << result.error_output;
+    EXPECT_NE(result.error_output.find(words), std::string::npos) << result.error_output;
+  }
+};
+
+TEST_P(Replay, AFinishedGameIsKeptAndReplaysToTheBoardsAndScoreTheGameShowed) {
+  scoped_temp_dir dir;
+  const run_result played = play_to_the_end(dir, "7");
+  expect_exit_0(played);
+  const std::string kept = read_file(dir.path() / finished_games);
+  EXPECT_TRUE(kept.starts_with("player quon-record")) << kept;
+  EXPECT_EQ(count(kept, "\n"), 1U);
+
+  const run_result replayed = run(dir, {"--replay"});
+  expect_exit_0(replayed);
+  EXPECT_EQ(replayed.error_output, "");
+  EXPECT_NE(replayed.output.find("Replay of the best game (score "), std::string::npos);
+  EXPECT_GT(count(replayed.output, "Played "), 10U);
+  const std::vector<std::string> shown = boards(replayed.output, program);
+  EXPECT_GT(shown.size(), 10U);
+  EXPECT_EQ(shown, boards(played.output, program));
+  EXPECT_EQ(final_score(replayed.output), final_score(played.output));
+  // Watching changes no file.
+  EXPECT_EQ(read_file(dir.path() / finished_games), kept);
+
+  // A game the player quits is not finished: nothing more is kept.
+  expect_exit_0(run(dir, {"--seed", "7"}, program.moves.substr(0, 2)));
+  EXPECT_EQ(read_file(dir.path() / finished_games), kept);
+}
+
+TEST_P(Replay, ReplayNPicksTheNthBestAndNoMoreThanThereAre) {
+  scoped_temp_dir dir;
+  const std::string first = final_score(play_to_the_end(dir, "7").output);
+  const std::string second = final_score(play_to_the_end(dir, program.other_seed).output);
+  ASSERT_NE(first, second);
+  const auto number = [](const std::string& line) { return std::stoi(line.substr(13)); };
+  const std::string best = number(first) > number(second) ? first : second;
+  const std::string next = best == first ? second : first;
+
+  EXPECT_EQ(final_score(run(dir, {"--replay=1"}).output), best);
+  const run_result second_best = run(dir, {"--replay=2", "--delay", "0"});
+  expect_exit_0(second_best);
+  EXPECT_EQ(final_score(second_best.output), next);
+  EXPECT_NE(second_best.output.find("Replay of the 2. best game"), std::string::npos);
+  expect_refused(run(dir, {"--replay=3"}), "only 2 finished games are recorded");
+}
+
+TEST_P(Replay, DamagedOrUnfaithfulRecordsAreRefusedNeverShown) {
+  scoped_temp_dir dir;
+  expect_refused(run(dir, {"--replay"}), "no finished game of this board is recorded");
+
+  // A line that is no record is skipped, and said to be.
+  write_file(dir.path() / finished_games, "player quon-record 1 2 3 A\ngarbage\n");
+  expect_refused(run(dir, {"--replay"}), "(2 damaged lines skipped)");
+
+  // One move of a real game changed: the record still reads, but does not play back.
+  play_to_the_end(dir, "7");
+  std::string kept = read_file(dir.path() / finished_games);
+  const std::size_t last_line = kept.rfind('\n', kept.size() - 2) + 1;
+  std::string edited = kept.substr(last_line);
+  const std::size_t first_action = edited.find(" A") + 2;
+  edited[first_action] = edited[first_action] == '0' ? '1' : '0';
+  write_file(dir.path() / finished_games, edited);
+  expect_refused(run(dir, {"--replay"}),
+                 "does not play back to its recorded board and score; it is not shown");
+
+  // A record with one number too many in its head no longer reads at all.
+  std::string rescored = kept.substr(last_line);
+  const std::size_t mark = rescored.find(" A");
+  rescored.insert(mark, " 0");  // one number more in the head: no longer a record
+  write_file(dir.path() / finished_games, rescored);
+  expect_refused(run(dir, {"--replay"}), "(1 damaged line skipped)");
+}
+
+TEST_P(Replay, AutoplayKeepsItsGameOnlyWhenAskedAsTheComputers) {
+  scoped_temp_dir dir;
+  const std::vector<std::string> autoplay = {"--autoplay", "--seed", "3", "--depth", "1"};
+  expect_exit_0(run(dir, autoplay));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / finished_games));
+
+  std::vector<std::string> keeping = autoplay;
+  keeping.emplace_back("--keep");
+  const run_result played = run(dir, keeping);
+  expect_exit_0(played);
+  EXPECT_TRUE(read_file(dir.path() / finished_games).starts_with("computer quon-record"));
+
+  const run_result replayed = run(dir, {"--replay"});
+  expect_exit_0(replayed);
+  EXPECT_NE(replayed.output.find("played by the computer."), std::string::npos);
+  EXPECT_EQ(boards(replayed.output, program), boards(played.output, program));
+  EXPECT_EQ(final_score(replayed.output), final_score(played.output));
+}
+
+TEST_P(Replay, TheCommandLineRefusesWhatDoesNotGoWithAReplay) {
+  scoped_temp_dir dir;
+  for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
+           {"--replay", "--seed", "1"},
+           {"--replay", "--autoplay"},
+           {"--replay=0"},
+           {"--replay=best"},
+           {"--replay", "--depth", "2"},
+           {"--keep"},
+       }) {
+    const run_result result = run(dir, refused);
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_code, 2) << refused.front();
+    EXPECT_EQ(count(result.error_output, "\n"), 1U) << result.error_output;
+  }
+}
+
+TEST_P(Replay, AtATerminalXStopsAReplay) {
+  scoped_temp_dir dir;
+  play_to_the_end(dir, "7");
+  pty_options options;
+  options.arguments = {"--replay", "--delay", "100"};
+  options.working_directory = dir.path().string();
+  pty_session session(program.path, options);
+  ASSERT_TRUE(session.wait_for("Played "));
+  ASSERT_TRUE(session.wait_for(program.stop_line));
+  session.send("x");
+  const run_result ended = session.wait_exit();
+  ASSERT_TRUE(ended.exited);
+  EXPECT_EQ(ended.exit_code, 0);
+  EXPECT_EQ(session.output().find("Game over"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Replay, ::testing::ValuesIn(programs),
+                         [](const ::testing::TestParamInfo<replayed_program>& test) {
+                           return test.param.name;
+                         });
+
+}  // namespace
