@@ -1,5 +1,6 @@
 #include "programs/common/finished_games.h"
 
+#include <sys/stat.h>
 #include <sys/uio.h>
 
 #include <algorithm>
@@ -59,6 +60,11 @@ std::optional<finished_game> read_finished_game_line(std::string_view line) {
 
 finished_games read_finished_games(const char* file, game::board_kind kind) {
   finished_games read;
+  // A folder opens as a stream that simply holds nothing; it is no file of games.
+  if (struct stat status{}; stat(file, &status) == 0 && !S_ISREG(status.st_mode)) {
+    read.reason = "it is not a regular file";
+    return read;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (errno == ENOENT) {

@@ -182,6 +182,20 @@ TEST_P(Replay, DamagedOrUnfaithfulRecordsAreRefusedNeverShown) {
   expect_refused(run(dir, {"--replay"}), "(1 damaged line skipped)");
 }
 
+// A folder where the file should be: the game still ends as ever, saying the game was not kept,
+// and a replay says the file cannot be read.
+TEST_P(Replay, AFileThatCannotBeWrittenLosesOnlyTheRecord) {
+  scoped_temp_dir dir;
+  std::filesystem::create_directory(dir.path() / finished_games);
+  const run_result played = play_to_the_end(dir, "7");
+  expect_exit_0(played);
+  EXPECT_NE(played.error_output.find(program.name + ": the finished game could not be kept in "
+                                                    "\"FINISHED_GAMES.txt\"\n"),
+            std::string::npos)
+      << played.error_output;
+  expect_refused(run(dir, {"--replay"}), "cannot be read: it is not a regular file");
+}
+
 TEST_P(Replay, AutoplayKeepsItsGameOnlyWhenAskedAsTheComputers) {
   scoped_temp_dir dir;
   const std::vector<std::string> autoplay = {"--autoplay", "--seed", "3", "--depth", "1"};
