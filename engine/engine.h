@@ -162,9 +162,8 @@ float evaluate(packed_board board);
 // thousand.
 inline constexpr int unlikely_path_cost = 159;
 
-// The cut-off of decide(board) without a depth: 159 on a board with two empty cells or more, 175
-// with one and 191 with none (half the probability for each cell fewer), so that a full board,
-// where one spawn can end the game, is searched down to rarer spawns.
+// The cut-off of decide(board) without a depth and of a hint: 159 on every board. Autoplay and
+// hints take it from here, so that a rule by the board changes both alike.
 int cut_off_for(packed_board board);
 
 // The value of a lost position: below the evaluation of every board.

@@ -89,12 +89,6 @@ constexpr int depth_kinds_offset = 2;
 constexpr int shallowest_chosen = 2;
 constexpr int deepest_chosen = 8;
 
-// The default strength's cut-off: a board with crowded_empties empty cells or more is searched to
-// one in a thousand; each empty cell fewer halves the probability of the paths it searches. Two
-// cells (in place of four) keep the late game's decisions within a few per cent of the time.
-constexpr int crowded_empties = 2;
-constexpr int crowded_cut_step = 16;
-
 // Path costs live in 8 bits of a table entry.
 constexpr int most_cut_off = 254;
 
@@ -264,10 +258,7 @@ float searcher::value_after_move(packed_board board, int depth, int cut_off) {
 
 float lost_value() { return detail::the_tables().lost; }
 
-int cut_off_for(packed_board board) {
-  const int empties = std::popcount(detail::empty_cells(board));
-  return unlikely_path_cost + crowded_cut_step * std::max(0, crowded_empties - empties);
-}
+int cut_off_for(packed_board /*board*/) { return unlikely_path_cost; }
 
 int depth_for(packed_board board) {
   unsigned kinds = 0;

@@ -280,9 +280,8 @@ TEST(EngineDepth, FollowsTheKindsOfTile) {
   }
 }
 
-// The default cut-off follows the empty cells: one in a thousand with two or more, and each
-// empty cell fewer halves the probability of the paths searched.
-TEST(EngineDepth, CutOffFollowsTheEmptyCells) {
+// The default cut-off is one in a thousand on open and full boards alike.
+TEST(EngineDepth, CutOffIsOneInAThousandOnEveryBoard) {
   struct cut_case {
     board b;
     int cut_off;
@@ -291,8 +290,8 @@ TEST(EngineDepth, CutOffFollowsTheEmptyCells) {
       {{}, 159},
       {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 0, 0, 0}}, 159},
       {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 0, 0}}, 159},
-      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 32, 0}}, 175},
-      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 32, 64}}, 191},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 32, 0}}, 159},
+      {{{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2, 4}, {8, 16, 32, 64}}, 159},
   };
   for (const cut_case& c : cases) {
     EXPECT_EQ(engine::cut_off_for(engine::pack(c.b).board), c.cut_off);
