@@ -138,6 +138,29 @@ TEST_P(Replay, AFinishedGameIsKeptAndReplaysToTheBoardsAndScoreTheGameShowed) {
   EXPECT_EQ(read_file(dir.path() / finished_games), kept);
 }
 
+// A resumed game is kept from the saved board it was resumed from, and replays from there.
+TEST(ReplayResumed, AResumedGameReplaysFromTheSavedBoard) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / "SAVED_GAME.txt",
+             "2\n0\n0\n0\n\n0\n4\n0\n0\n\n0\n0\n0\n0\n\n0\n0\n0\n8\n\n24\n");
+  std::string keys = "y";
+  while (keys.size() < 20000) {
+    keys += "wasd";
+  }
+  const run_result played = play_in(QUON_PATH, keys, dir, {"--seed", "5"});
+  expect_exit_0(played);
+  ASSERT_NE(played.output.find("Saved game resumed."), std::string::npos);
+  const run_result replayed = play_in(QUON_PATH, "", dir, {"--replay"});
+  expect_exit_0(replayed);
+  const std::vector<std::string> shown = boards(replayed.output, programs[0]);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.front().find("      0      0      0      8                 Score: 24\n"),
+            std::string::npos)
+      << shown.front();
+  EXPECT_EQ(shown, boards(played.output, programs[0]));
+  EXPECT_EQ(final_score(replayed.output), final_score(played.output));
+}
+
 TEST_P(Replay, ReplayNPicksTheNthBestAndNoMoreThanThereAre) {
   scoped_temp_dir dir;
   const std::string first = final_score(play_to_the_end(dir, "7").output);
