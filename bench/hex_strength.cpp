@@ -66,7 +66,7 @@ struct game_record {
   std::atomic<int> highest_so_far;
 };
 
-constexpr const char* endings[] = {"game over", "beyond 2^30", "move limit"};
+constexpr const char* endings[] = {"game over", "beyond 2^30", "move limit", "stopped"};
 
 // Processor time, what "on one core" means on a machine whose other users would otherwise
 // lengthen every wall-clock figure.
@@ -259,8 +259,8 @@ bool read_settings(int argc, char** argv, settings& s) {
   return true;
 }
 
-// Set by SIGINT or SIGTERM: the run stops its games and reports on those that finished, so that
-// a run cut short by the clock still gives its table.
+// Set by SIGINT or SIGTERM: the run stops its games and reports on those that finished and those
+// it stopped, so that a run cut short by the clock still gives its table.
 volatile std::sig_atomic_t stop_asked = 0;
 
 extern "C" void ask_to_stop(int /*signal*/) { stop_asked = 1; }
@@ -271,6 +271,13 @@ struct game_job {
   game_record* record;
 };
 
+void print_game(const game_job& g) {
+  const game_record& r = *g.record;
+  std::printf("%8s %6u %8d %7d %9d  %s\n", player_names[g.who], g.seed, r.highest, r.moves, r.score,
+              endings[r.ended]);
+  std::fflush(stdout);
+}
+
 void report(const std::vector<game_job>& done, const std::vector<player>& players) {
   int top = 256;
   for (const game_job& g : done) {
@@ -278,7 +285,7 @@ void report(const std::vector<game_job>& done, const std::vector<player>& player
       top *= 2;
     }
   }
-  std::printf("\nhighest tile reached (games with at least that tile, of the games finished)\n");
+  std::printf("\nhighest tile reached (games with at least that tile, of the games played)\n");
   std::printf("  %8s", "tile");
   for (const player p : players) {
     std::printf("  %8s", player_names[p]);
@@ -375,14 +382,17 @@ int main(int argc, char** argv) {
     if (stop_asked != 0) {
       for (const auto& [running_pid, g] : running) {
         kill(running_pid, SIGTERM);
-        std::fprintf(stderr, "  %s seed %u: stopped after %d moves, highest %d\n",
-                     player_names[g.who], g.seed,
-                     g.record->moves_so_far.load(std::memory_order_relaxed),
-                     g.record->highest_so_far.load(std::memory_order_relaxed));
       }
       while (wait(nullptr) > 0) {
       }
-      std::printf("stopped: %zu games finished, %zu cut short and left out\n", done.size(),
+      // A game cut short counts with what it reached by then, and says so: its tiles are lower
+      // bounds, its decision times and score those of the moves it made.
+      for (const auto& [running_pid, g] : running) {
+        g.record->ended = 3;
+        print_game(g);
+        done.push_back(g);
+      }
+      std::printf("stopped: %zu games finished, %zu cut short\n", done.size() - running.size(),
                   running.size());
       break;
     }
@@ -435,10 +445,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the %s game of seed %u failed\n", player_names[g.who], g.seed);
       return 1;
     }
-    const game_record& r = *g.record;
-    std::printf("%8s %6u %8d %7d %9d  %s\n", player_names[g.who], g.seed, r.highest, r.moves,
-                r.score, endings[r.ended]);
-    std::fflush(stdout);
+    print_game(g);
     done.push_back(g);
   }
   if (done.empty()) {
