@@ -40,8 +40,8 @@ constexpr int row_of(int cell) {
 using cell_order = std::array<std::uint8_t, cell_count>;
 
 // Lines from the upper-right edge to the lower-left one, each from its upper-left end.
-inline constexpr cell_order falling_order = {2,  6,  11, 1, 5, 10, 15, 0,  4, 9,
-                                             14, 18, 3,  8, 13, 17, 7, 12, 16};
+inline constexpr cell_order falling_order = {2,  6,  11, 1, 5,  10, 15, 0,  4, 9,
+                                             14, 18, 3,  8, 13, 17, 7,  12, 16};
 // Lines from the upper-left edge to the lower-right one, each from its upper-right end.
 inline constexpr cell_order rising_order = {0,  3,  7, 1,  4,  8,  12, 2,  5, 9,
                                             13, 16, 6, 10, 14, 17, 11, 15, 18};
@@ -103,7 +103,9 @@ static_assert(is_line_order(falling_order, 1));
 static_assert(is_line_order(rising_order, -1));
 
 constexpr std::uint64_t word(const packed_board& b, int cell) { return cell < 12 ? b.low : b.high; }
-constexpr unsigned shift_of(int cell) { return 5U * static_cast<unsigned>(cell < 12 ? cell : cell - 12); }
+constexpr unsigned shift_of(int cell) {
+  return 5U * static_cast<unsigned>(cell < 12 ? cell : cell - 12);
+}
 constexpr unsigned exponent_at(const packed_board& b, int cell) {
   return static_cast<unsigned>(word(b, cell) >> shift_of(cell)) & 31U;
 }
@@ -240,14 +242,13 @@ inline packed_board move_rows(const line_tables& t, packed_board b, move_notes& 
   const auto r3 = static_cast<std::uint32_t>((b.low >> 35U) & 0x1FFFFFFU);
   const auto r4 = static_cast<std::uint32_t>(b.high & 0xFFFFFU);
   const auto r5 = static_cast<std::uint32_t>((b.high >> 20U) & 0x7FFFU);
-  const std::uint64_t low = std::uint64_t{move_line<3, towards_back, count_gain>(t, r1, notes)} |
-                            (std::uint64_t{move_line<4, towards_back, count_gain>(t, r2, notes)}
-                             << 15U) |
-                            (std::uint64_t{move_line<5, towards_back, count_gain>(t, r3, notes)}
-                             << 35U);
-  const std::uint64_t high = std::uint64_t{move_line<4, towards_back, count_gain>(t, r4, notes)} |
-                             (std::uint64_t{move_line<3, towards_back, count_gain>(t, r5, notes)}
-                              << 20U);
+  const std::uint64_t low =
+      std::uint64_t{move_line<3, towards_back, count_gain>(t, r1, notes)} |
+      (std::uint64_t{move_line<4, towards_back, count_gain>(t, r2, notes)} << 15U) |
+      (std::uint64_t{move_line<5, towards_back, count_gain>(t, r3, notes)} << 35U);
+  const std::uint64_t high =
+      std::uint64_t{move_line<4, towards_back, count_gain>(t, r4, notes)} |
+      (std::uint64_t{move_line<3, towards_back, count_gain>(t, r5, notes)} << 20U);
   return {low, high};
 }
 
@@ -266,7 +267,8 @@ inline float line_value(const line_tables& t, std::uint32_t line) {
     } else {
       terms += t.windows[line >> 10U];
     }
-    return t.first_cell[line & 31U] + terms.other - (terms.rise < terms.fall ? terms.rise : terms.fall);
+    return t.first_cell[line & 31U] + terms.other -
+           (terms.rise < terms.fall ? terms.rise : terms.fall);
   }
 }
 
