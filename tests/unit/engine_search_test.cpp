@@ -175,7 +175,7 @@ TEST_F(EngineSearch, ValuesAPositionAsTheSpawnsWeighIt) {
 // slow way, and so does a hint that reaches the same depth after its shallower searches have
 // filled the table.
 // The move of the best value worked out the slow way, with that cut-off.
-direction slow_best_move(engine::packed_board b, int depth, int cut) {
+direction slow_chosen_move(engine::packed_board b, int depth, int cut) {
   float best = 0.0F;
   direction chosen = direction::left;
   bool any = false;
@@ -198,9 +198,9 @@ TEST_F(EngineSearch, DecidesByTheSpawnsValuesAtEveryDepth) {
     const engine::packed_board packed = engine::pack(c.b).board;
     const int cut = engine::cut_off_for(packed);
     for (int depth = 1; depth <= std::min(c.deepest, 3); ++depth) {
-      EXPECT_EQ(searcher.decide(c.b, depth).best, slow_best_move(packed, depth, 159))
+      EXPECT_EQ(searcher.decide(c.b, depth).best, slow_chosen_move(packed, depth, 159))
           << c.name << ", depth " << depth;
-      const direction expected = slow_best_move(packed, depth, cut);
+      const direction expected = slow_chosen_move(packed, depth, cut);
       EXPECT_EQ(searcher.decide(packed, depth, cut).best, expected)
           << c.name << ", depth " << depth;
       const engine::decision hint = searcher.hint(c.b, std::chrono::seconds(10), depth);
