@@ -38,7 +38,7 @@ struct replayed_program {
 
 void PrintTo(const replayed_program& program, std::ostream* out) { *out << program.name; }
 
-const replayed_program programs[] = {
+const replayed_program replayed_programs[] = {
     {"quon", QUON_PATH, "wasd", "Bombs left:", "Keys: w a s d", "Replay: press x to stop.", "8"},
     {"quon_hex", QUON_HEX_PATH, "awedzx", "Score=", "        z   x",
      "Replay: press x or q to stop.", "8"},
@@ -49,7 +49,7 @@ const replayed_program programs[] = {
 // board's first row of cells up to and including the line that ends it.
 std::vector<std::string> boards(const std::string& output, const replayed_program& program) {
   std::vector<std::string> found;
-  std::string board;
+  std::string current;
   bool in_board = true;
   std::size_t at = 0;
   while (at < output.size()) {
@@ -58,20 +58,20 @@ std::vector<std::string> boards(const std::string& output, const replayed_progra
     const std::string line = output.substr(at, end - at);
     at = end;
     if (in_board) {
-      board += line;
+      current += line;
     }
     if (line.find(program.board_end) != std::string::npos) {
       // From its first row of cells: quon's welcome comes over the first board it prints only.
-      board.erase(0, board.rfind('\n', board.find_first_of("0123456789")) + 1);
-      if (found.empty() || found.back() != board) {
-        found.push_back(board);
+      current.erase(0, current.rfind('\n', current.find_first_of("0123456789")) + 1);
+      if (found.empty() || found.back() != current) {
+        found.push_back(current);
       }
-      board.clear();
+      current.clear();
       in_board = false;
     } else if (!in_board && (line.starts_with(program.keys_end) || line == "Replay.\n" ||
                              line == "Autoplay.\n")) {
       in_board = true;
-      board.clear();
+      current.clear();
     }
   }
   return found;
@@ -152,12 +152,12 @@ TEST(ReplayResumed, AResumedGameReplaysFromTheSavedBoard) {
   ASSERT_NE(played.output.find("Saved game resumed."), std::string::npos);
   const run_result replayed = play_in(QUON_PATH, "", dir, {"--replay"});
   expect_exit_0(replayed);
-  const std::vector<std::string> shown = boards(replayed.output, programs[0]);
+  const std::vector<std::string> shown = boards(replayed.output, replayed_programs[0]);
   ASSERT_FALSE(shown.empty());
   EXPECT_NE(shown.front().find("      0      0      0      8                 Score: 24\n"),
             std::string::npos)
       << shown.front();
-  EXPECT_EQ(shown, boards(played.output, programs[0]));
+  EXPECT_EQ(shown, boards(played.output, replayed_programs[0]));
   EXPECT_EQ(final_score(replayed.output), final_score(played.output));
 }
 
@@ -271,7 +271,7 @@ TEST_P(Replay, AtATerminalXStopsAReplay) {
   EXPECT_EQ(session.output().find("Game over"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Replay, ::testing::ValuesIn(programs),
+INSTANTIATE_TEST_SUITE_P(Programs, Replay, ::testing::ValuesIn(replayed_programs),
                          [](const ::testing::TestParamInfo<replayed_program>& test) {
                            return test.param.name;
                          });
