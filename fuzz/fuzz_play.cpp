@@ -310,7 +310,10 @@ void play_core(quon::game::board_kind kind, std::uint32_t seed, quon::fuzz::fuzz
   for (const std::optional<quon::game::record>& decoded :
        {quon::game::decode_ints(quon::game::encode_ints(made)),
         quon::game::decode_line(quon::game::encode_line(made))}) {
-    require(decoded.has_value(), "a record that does not decode");
+    if (!decoded) {
+      require(false, "a record that does not decode");
+      continue;
+    }
     const std::optional<quon::game::session> again = quon::game::replay(*decoded);
     require(again.has_value() && again->current() == game.current(),
             "a record that does not play back to its game");

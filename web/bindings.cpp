@@ -91,6 +91,8 @@ int show(const session& game, const quon::game::action_result& result) {
   *v++ = n;
   for (int k = 0; k < n; ++k) {
     v[k] = cells[static_cast<std::size_t>(k)];
+    // -1 for no source: the sign is meant.
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse)
     v[n + k] = result.trace.source[static_cast<std::size_t>(k)];
     v[2 * n + k] = result.trace.merged[static_cast<std::size_t>(k)] ? 1 : 0;
     v[3 * n + k] = result.trace.spawned[static_cast<std::size_t>(k)] ? 1 : 0;
@@ -116,14 +118,14 @@ std::string describe() {
   const auto list = [&](std::span<const int> values) {
     out += '[';
     for (std::size_t i = 0; i < values.size(); ++i) {
-      out += i ? "," : "";
+      out += i > 0 ? "," : "";
       number(values[i]);
     }
     out += ']';
   };
   for (int b = 0; b < board_count; ++b) {
     const auto& shape = quon::game::geometry_of(boards[b]);
-    out += b ? ",{" : "{";
+    out += b > 0 ? ",{" : "{";
     out += "\"name\":";
     text(quon::game::name_of(shape.kind));
     out += ",\"rows\":";
@@ -132,7 +134,7 @@ std::string describe() {
     list(shape.row_shifts);
     out += ",\"cells\":[";
     for (std::size_t k = 0; k < shape.cells.size(); ++k) {
-      out += k ? ",[" : "[";
+      out += k > 0 ? ",[" : "[";
       number(shape.cells[k].x);
       out += ',';
       number(shape.cells[k].y);
@@ -141,7 +143,7 @@ std::string describe() {
     out += "],\"directions\":[";
     for (std::size_t d = 0; d < shape.directions.size(); ++d) {
       const auto& direction = shape.directions[d];
-      out += d ? ",{\"name\":" : "{\"name\":";
+      out += d > 0 ? ",{\"name\":" : "{\"name\":";
       text(direction.name);
       out += ",\"key\":";
       text(std::string_view(&direction.key, 1));
@@ -277,8 +279,7 @@ QUON_EXPORT int game_restore(int board, int length) {
   if (!resumed) {
     return 0;
   }
-  games[slot(board)] = std::move(resumed);
-  show(*games[slot(board)], {});
+  show(games[slot(board)].emplace(std::move(*resumed)), {});
   return 1;
 }
 

@@ -80,17 +80,18 @@ finished_games read_finished_games(const char* file, game::board_kind kind) {
     if (!game) {
       ++read.skipped;
     } else if (game->record.kind == kind) {
-      read.best.push_back(std::move(*game));
+      // Best first; of equal scores the one kept first stays first.
+      const auto after = std::upper_bound(read.best.begin(), read.best.end(), *game,
+                                          [](const finished_game& a, const finished_game& b) {
+                                            return a.record.end.score > b.record.end.score;
+                                          });
+      read.best.insert(after, std::move(*game));
     }
   }
   if (in.bad()) {
     read.opened = false;
     read.reason = "a read failed";
   }
-  std::stable_sort(read.best.begin(), read.best.end(),
-                   [](const finished_game& a, const finished_game& b) {
-                     return a.record.end.score > b.record.end.score;
-                   });
   return read;
 }
 

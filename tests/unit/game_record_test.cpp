@@ -65,11 +65,15 @@ TEST(GameRecord, EncodingsRoundTripAndReplayToTheSameGame) {
       EXPECT_LT(ints.size(), 60 + made.actions.size() / 3);
       const std::optional<record> from_ints = game::decode_ints(ints);
       const std::optional<record> from_line = game::decode_line(game::encode_line(made));
-      ASSERT_TRUE(from_ints && from_line);
+      if (!from_ints || !from_line) {
+        FAIL() << "a record that does not decode";
+      }
       EXPECT_EQ(game::encode_ints(*from_ints), ints);
       EXPECT_EQ(game::encode_line(*from_line), game::encode_line(made));
       const std::optional<session> again = game::replay(*from_line);
-      ASSERT_TRUE(again);
+      if (!again) {
+        FAIL() << "a record that does not play back";
+      }
       EXPECT_EQ(again->current(), made.end);
       EXPECT_EQ(again->undo_steps(), played_game(kind, source, 4000000000U).undo_steps());
     }
@@ -173,9 +177,13 @@ TEST(GameRecord, VersionOneStoredGamesResumeWhereTheyStood) {
     square.insert(square.end(), {100, 4, 1});
   }
   const std::optional<record> migrated = game::decode_version_1(board_kind::square, square);
-  ASSERT_TRUE(migrated);
+  if (!migrated) {
+    FAIL() << "a version-1 game that does not decode";
+  }
   std::optional<session> s = game::replay(*migrated);
-  ASSERT_TRUE(s);
+  if (!s) {
+    FAIL() << "a version-1 game that does not play back";
+  }
   EXPECT_EQ(s->score(), 120);
   EXPECT_EQ(s->bombs_left(), 3);
   EXPECT_EQ(s->magic_left(), 0);

@@ -214,7 +214,7 @@ TEST(HexEngineSearch, WeighsTheSpawnsAsTheLibraryDrawsThem) {
 cells board_of(std::array<int, 3> r1, std::array<int, 4> r2, std::array<int, 5> r3,
                std::array<int, 4> r4, std::array<int, 3> r5) {
   cells c{};
-  auto at = c.begin();
+  auto* at = c.begin();
   at = std::copy(r1.begin(), r1.end(), at);
   at = std::copy(r2.begin(), r2.end(), at);
   at = std::copy(r3.begin(), r3.end(), at);
