@@ -121,7 +121,10 @@ std::size_t head_length(board_kind kind) {
   return fixed_head + 2 * (static_cast<std::size_t>(geometry_of(kind).cell_count()) + 3);
 }
 
-bool take_position(std::span<const int> in, board_kind kind, position& p) {
+// A game may end on a bare board (bombs can clear its last tiles), so a record's end may have no
+// tile where its start must be a game the acceptance rule takes; the end is held to what playing
+// the record back gives.
+bool take_position(std::span<const int> in, board_kind kind, position& p, bool may_be_bare) {
   p = position{};
   p.kind = kind;
   const auto count = static_cast<std::size_t>(geometry_of(kind).cell_count());
@@ -129,7 +132,18 @@ bool take_position(std::span<const int> in, board_kind kind, position& p) {
   p.score = in[count];
   p.bombs_left = in[count + 1];
   p.magic_left = in[count + 2];
-  return acceptable(p);
+  if (acceptable(p)) {
+    return true;
+  }
+  const bool bare =
+      std::all_of(p.cells.begin(), p.cells.end(), [](int value) { return value == 0; });
+  if (!may_be_bare || !bare) {
+    return false;
+  }
+  // Every other part of the rule still holds: judge it with one tile standing in.
+  position with_a_tile = p;
+  with_a_tile.cells[0] = 2;
+  return acceptable(with_a_tile);
 }
 
 bool half(int value) { return value >= 0 && value <= 0xFFFF; }
@@ -155,8 +169,8 @@ std::optional<record> take_head(std::span<const int> head) {
   game.new_game = head[7] == 1;
   game.finished = head[8] == 1;
   const std::size_t position_length = (head.size() - fixed_head) / 2;
-  if (!take_position(head.subspan(fixed_head, position_length), game.kind, game.start) ||
-      !take_position(head.subspan(fixed_head + position_length), game.kind, game.end)) {
+  if (!take_position(head.subspan(fixed_head, position_length), game.kind, game.start, false) ||
+      !take_position(head.subspan(fixed_head + position_length), game.kind, game.end, true)) {
     return std::nullopt;
   }
   return game;

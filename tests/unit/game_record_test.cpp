@@ -80,6 +80,34 @@ TEST(GameRecord, EncodingsRoundTripAndReplayToTheSameGame) {
   }
 }
 
+// Bombs can clear a board's last tiles, which ends the game on a bare board: its record must
+// still be kept and played back, though no stored game may start from such a board.
+TEST(GameRecord, AGameBombedBareIsRecordedAndReplayed) {
+  session s(board_kind::square, spawn_source::per_spawn, 11);
+  s.start();
+  for (int cell = 0; cell < 16; ++cell) {
+    if (s.cells()[static_cast<std::size_t>(cell)] != 0) {
+      ASSERT_FALSE(s.act(action::bomb(cell / 4 + 1, cell % 4 + 1)).refused());
+    }
+  }
+  ASSERT_TRUE(s.over());
+  const record made = s.to_record();
+  for (const std::optional<record>& decoded :
+       {game::decode_ints(game::encode_ints(made)), game::decode_line(game::encode_line(made))}) {
+    if (!decoded) {
+      FAIL() << "a game bombed bare does not decode";
+    }
+    const std::optional<session> again = game::replay(*decoded);
+    if (!again) {
+      FAIL() << "a game bombed bare does not play back";
+    }
+    EXPECT_EQ(again->current(), s.current());
+  }
+  record bare_start = made;
+  bare_start.start = made.end;
+  EXPECT_FALSE(game::decode_line(game::encode_line(bare_start)));
+}
+
 TEST(GameRecord, DamagedRecordsAreRefused) {
   const record made = played_game(board_kind::square, spawn_source::per_spawn, 3).to_record();
   const std::vector<int> ints = game::encode_ints(made);
