@@ -81,10 +81,10 @@ finished_games read_finished_games(const char* file, game::board_kind kind) {
       ++read.skipped;
     } else if (game->record.kind == kind) {
       // Best first; of equal scores the one kept first stays first.
-      const auto after = std::upper_bound(read.best.begin(), read.best.end(), *game,
-                                          [](const finished_game& a, const finished_game& b) {
-                                            return a.record.end.score > b.record.end.score;
-                                          });
+      auto after = read.best.begin();
+      while (after != read.best.end() && after->record.end.score >= game->record.end.score) {
+        ++after;
+      }
       read.best.insert(after, std::move(*game));
     }
   }
