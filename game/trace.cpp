@@ -21,7 +21,7 @@ void trace_move(const geometry& shape, int d, std::span<const int> before,
     if (done[start]) {
       continue;
     }
-    int line[longest_line];
+    int line[longest_line] = {};
     int length = 0;
     for (int k = start; k < n && length < longest_line; ++k) {
       if (line_of(k) == line_of(start)) {
