@@ -21,8 +21,19 @@ namespace quon::one_player {
 
 namespace say {
 inline constexpr std::string_view replay = "Replay.";
+// "the best", "the 2nd best", "the 11th best", "the 23rd best".
 inline std::string the_nth(std::size_t place) {
-  return place == 1 ? std::string("the best") : "the " + std::to_string(place) + ". best";
+  if (place == 1) {
+    return "the best";
+  }
+  const std::size_t tens = place % 100;
+  const std::size_t ones = place % 10;
+  const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                       : ones == 1              ? "st"
+                       : ones == 2              ? "nd"
+                       : ones == 3              ? "rd"
+                                                : "th";
+  return "the " + std::to_string(place) + suffix + " best";
 }
 inline std::string watching(std::size_t place, int score, played_by who) {
   return "Replay of " + the_nth(place) + " game (score " + std::to_string(score) + "), played by " +

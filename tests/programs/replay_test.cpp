@@ -174,7 +174,7 @@ TEST_P(Replay, ReplayNPicksTheNthBestAndNoMoreThanThereAre) {
   const run_result second_best = run(dir, {"--replay=2", "--delay", "0"});
   expect_exit_0(second_best);
   EXPECT_EQ(final_score(second_best.output), next);
-  EXPECT_NE(second_best.output.find("Replay of the 2. best game"), std::string::npos);
+  EXPECT_NE(second_best.output.find("Replay of the 2nd best game"), std::string::npos);
   expect_refused(run(dir, {"--replay=3"}), "only 2 finished games are recorded");
 }
 
