@@ -39,29 +39,25 @@ session::session(board_kind kind, spawn_source source, std::uint32_t seed)
   start_.kind = kind;
 }
 
-void session::spawn() {
+void session::spawn(int draws) {
   if (source_ == spawn_source::per_spawn) {
     std::srand(spawn_seed(seed_, spawns_));
   }
   ++spawns_;
   std::span<int> board = std::span<int>(current_.cells).first(cells().size());
-  detail::spawn_once(kind_, board);
+  for (int k = 0; k < draws; ++k) {
+    detail::spawn_once(kind_, board);
+  }
 }
 
 void session::start() {
   const geometry& shape = geometry_of(kind_);
   current_ = position{kind_, {}, 0, shape.bombs_per_game, shape.magic_per_game};
   spawns_ = 0;
-  std::span<int> board = std::span<int>(current_.cells).first(cells().size());
   if (kind_ == board_kind::square) {
-    // Both first tiles come from one seeding: the second spawn's reset takes the first one's cell
-    // off the list.
-    if (source_ == spawn_source::per_spawn) {
-      std::srand(spawn_seed(seed_, spawns_));
-    }
-    ++spawns_;
-    detail::spawn_once(kind_, board);
-    detail::spawn_once(kind_, board);
+    // Both first tiles come from one seeding, as the page's games always have: the second draw's
+    // reset takes the first one's cell off the list.
+    spawn(2);
   } else {
     spawn();
     spawn();

@@ -81,7 +81,8 @@ class session {
   record to_record() const;
 
  private:
-  void spawn();
+  // One spawn: std::rand seeded for it (per_spawn), then draws draws of the library's spawn.
+  void spawn(int draws = 1);
   void after_change();
 
   board_kind kind_;

@@ -281,4 +281,16 @@ TEST(GameSession, PerSpawnGamesFromOneSeedAreOneGame) {
   }
 }
 
+// The page's stored games resume from a seed and a count of spawns, so how a new game counts its
+// first spawns is part of the stored format: the square's two tiles are one spawn, the hexagon's
+// two spawns are two.
+TEST(GameSession, ANewGameCountsItsFirstSpawnsAsThePageStoredThem) {
+  session square(board_kind::square, spawn_source::per_spawn, 5);
+  square.start();
+  EXPECT_EQ(square.spawns(), 1U);
+  session hex(board_kind::hex, spawn_source::per_spawn, 5);
+  hex.start();
+  EXPECT_EQ(hex.spawns(), 2U);
+}
+
 }  // namespace quon::game_session_test
