@@ -3,48 +3,39 @@
 // move ahead) and a player that picks one of the moves that change the board at random, so that
 // the table shows what the search adds. For each: how many games reached each tile, average score,
 // moves per game, the median, 95th percentile and longest processor time per decision, and
-// positions evaluated per second. Each game starts and spawns exactly as quon_hex does (an empty
-// hexagon and two spawns; store_coord and generate_hex on std::rand(), seeded with std::srand),
-// plays every move through the rules library and checks it against the engine's own move.
+// positions evaluated per second. Each game is the game core's, as quon_hex plays it (its spawns
+// on std::rand(), seeded with std::srand), and every move is held against the engine's own.
 //
 //   quon_hex_strength [--jobs N] [--depth N] [--move-limit N] [--players LIST]
 //                     [GAMES [FIRST_SEED]]
 //
 // Defaults: 40 games from seed 1 for each player, the engine's default strength (the depth it
 // chooses for each board), two games at a time, no move limit, players engine,greedy,random. Game
-// k of a player is played from seed FIRST_SEED + k, each in a process of its own: the game draws
-// from std::rand(), which processes do not share. The random player draws from its own generator,
+// k of a player is played from seed FIRST_SEED + k, each in a process of its own (see
+// game_pool.h). The random player draws from its own generator,
 // seeded with the game's seed, so that the spawns are the game's.
 #include <getopt.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <charconv>
-#include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <map>
-#include <new>
 #include <optional>
 #include <random>
+#include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "bench/game_pool.h"
 #include "engine/hex_engine.h"
-#include "rules/tile_rules.h"
+#include "game/session.h"
 
 namespace {
 
 namespace hex = quon::engine::hex;
+namespace game = quon::game;
+using quon::bench::percentile;
+using quon::bench::processor_seconds;
 
 // Room for the decision times of one game.
 constexpr int most_moves = 1 << 17;
@@ -61,16 +52,10 @@ struct game_record {
   std::uint64_t positions;
   double seconds;  // processor time of the decisions
   float decision_ms[most_moves];
-  // How far the game has got, for the parent to show while it runs.
-  std::atomic<int> moves_so_far;
-  std::atomic<int> highest_so_far;
+  quon::bench::game_progress progress;
 };
 
 constexpr const char* endings[] = {"game over", "beyond 2^30", "move limit", "stopped"};
-
-// Processor time, what "on one core" means on a machine whose other users would otherwise
-// lengthen every wall-clock figure.
-double processor_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 struct settings {
   int games = 40;
@@ -80,30 +65,6 @@ struct settings {
   int move_limit = most_moves - 1;
   std::vector<player> players = {engine_player, greedy_player, random_player};
 };
-
-// The hexagon as the library takes it: 19 cells in row order, handed over row by row.
-struct library_hex {
-  std::array<int, hex::cell_count> cells{};
-  tile_rules::hex_free_list free_cells{};
-  int free_count = 0;
-
-  int* row(int k) {
-    constexpr int first[5] = {0, 3, 7, 12, 16};
-    return cells.data() + first[k];
-  }
-
-  void spawn() {
-    tile_rules::store_coord(row(0), row(1), row(2), row(3), row(4), free_cells, free_count);
-    tile_rules::generate_hex(row(0), row(1), row(2), row(3), row(4), free_cells, free_count);
-  }
-};
-
-using library_move = void (*)(int*, int*, int*, int*, int*, int&);
-
-// The library's move of each direction, in the order of hex::all_directions.
-constexpr library_move library_moves[6] = {tile_rules::hcol_a, tile_rules::hcol_d,
-                                           tile_rules::hcol_w, tile_rules::hcol_e,
-                                           tile_rules::hcol_z, tile_rules::hcol_x};
 
 hex::decision random_move(hex::packed_board board, std::mt19937& random) {
   hex::direction changing[6];
@@ -124,18 +85,17 @@ void play(unsigned seed, player who, const settings& s, game_record& r) {
   hex::searcher searcher;
   std::mt19937 random(seed);
   std::srand(seed);
-  library_hex game;
-  game.spawn();
-  game.spawn();
+  game::session played(game::board_kind::hex, game::spawn_source::continuous, seed);
+  played.start();
   for (;;) {
-    r.highest = *std::max_element(game.cells.begin(), game.cells.end());
-    r.moves_so_far.store(r.moves, std::memory_order_relaxed);
-    r.highest_so_far.store(r.highest, std::memory_order_relaxed);
+    r.highest = played.largest_tile();
+    r.progress.moves.store(r.moves, std::memory_order_relaxed);
+    r.progress.highest.store(r.highest, std::memory_order_relaxed);
     if (r.moves >= s.move_limit) {
       r.ended = 2;
       return;
     }
-    const hex::packing packed = hex::pack(game.cells.data());
+    const hex::packing packed = hex::pack(played.cells().data());
     if (!packed.representable) {
       r.ended = 1;
       return;
@@ -159,40 +119,27 @@ void play(unsigned seed, player who, const settings& s, game_record& r) {
       r.ended = 1;
       return;
     }
-    int gain = 0;
-    library_moves[static_cast<int>(d.best)](game.row(0), game.row(1), game.row(2), game.row(3),
-                                            game.row(4), gain);
-    const hex::packing after = hex::pack(game.cells.data());
-    if (!after.representable || after.board != expected.board ||
-        static_cast<std::uint64_t>(gain) != expected.score_gain) {
-      std::fprintf(stderr, "seed %u move %d: the engine's move differs from the rules'\n", seed,
-                   r.moves);
-      std::exit(1);
-    }
-    if (after.board == packed.board) {
+    // The game's move, held against the engine's before the spawn: the spawned cells emptied.
+    const game::action_result result = played.act(game::action::move(static_cast<int>(d.best)));
+    if (result.refused()) {
       std::fprintf(stderr, "seed %u move %d: the player chose a move that changes nothing\n", seed,
                    r.moves);
       std::exit(1);
     }
-    r.score += gain;
+    int moved[hex::cell_count];
+    for (std::size_t k = 0; k < hex::cell_count; ++k) {
+      moved[k] = result.trace.spawned[k] ? 0 : played.cells()[k];
+    }
+    const hex::packing after = hex::pack(moved);
+    if (!after.representable || after.board != expected.board ||
+        static_cast<std::uint64_t>(result.gain) != expected.score_gain) {
+      std::fprintf(stderr, "seed %u move %d: the engine's move differs from the rules'\n", seed,
+                   r.moves);
+      std::exit(1);
+    }
+    r.score += result.gain;
     ++r.moves;
-    game.spawn();
   }
-}
-
-double percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) {
-    return 0.0;
-  }
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-  return values[at];
-}
-
-bool parse(const char* text, int& value) {
-  const char* end = text + std::strlen(text);
-  const auto parsed = std::from_chars(text, end, value);
-  return parsed.ec == std::errc{} && parsed.ptr == end && value >= 1;
 }
 
 bool parse_players(std::string_view text, std::vector<player>& players) {
@@ -236,7 +183,7 @@ bool read_settings(int argc, char** argv, settings& s) {
       continue;
     }
     int value = 0;
-    if (!parse(optarg, value)) {
+    if (!quon::bench::parse_count(optarg, value)) {
       return false;
     }
     if (c == 'j') {
@@ -252,18 +199,12 @@ bool read_settings(int argc, char** argv, settings& s) {
     return false;
   }
   for (int k = optind; k < argc; ++k) {
-    if (!parse(argv[k], *positional[k - optind])) {
+    if (!quon::bench::parse_count(argv[k], *positional[k - optind])) {
       return false;
     }
   }
   return true;
 }
-
-// Set by SIGINT or SIGTERM: the run stops its games and reports on those that finished and those
-// it stopped, so that a run cut short by the clock still gives its table.
-volatile std::sig_atomic_t stop_asked = 0;
-
-extern "C" void ask_to_stop(int /*signal*/) { stop_asked = 1; }
 
 struct game_job {
   unsigned seed;
@@ -359,11 +300,6 @@ int main(int argc, char** argv) {
   std::printf("%8s %6s %8s %7s %9s  %s\n", "player", "seed", "highest", "moves", "score", "ended");
   std::fflush(stdout);
 
-  struct sigaction on_stop {};
-  on_stop.sa_handler = ask_to_stop;
-  sigaction(SIGINT, &on_stop, nullptr);
-  sigaction(SIGTERM, &on_stop, nullptr);
-
   // Seed by seed, every player's game of it: a run stopped by the clock still compares the
   // players on the same seeds.
   std::vector<game_job> queue;
@@ -372,83 +308,25 @@ int main(int argc, char** argv) {
       queue.push_back({static_cast<unsigned>(s.first_seed + k), p, nullptr});
     }
   }
-  std::map<pid_t, game_job> running;
   std::vector<game_job> done;
-  std::size_t next = 0;
-  int waited = 0;  // tenths of a second
-  // Long games show how far they have got on the standard error, every this many seconds.
-  constexpr int progress_every = 120;
-  while (next < queue.size() || !running.empty()) {
-    if (stop_asked != 0) {
-      for (const auto& [running_pid, g] : running) {
-        kill(running_pid, SIGTERM);
-      }
-      while (wait(nullptr) > 0) {
-      }
-      // A game cut short counts with what it reached by then, and says so: its tiles are lower
-      // bounds, its decision times and score those of the moves it made.
-      for (const auto& [running_pid, g] : running) {
-        g.record->ended = 3;
-        print_game(g);
-        done.push_back(g);
-      }
-      std::printf("stopped: %zu games finished, %zu cut short\n", done.size() - running.size(),
-                  running.size());
-      break;
-    }
-    while (stop_asked == 0 && next < queue.size() && static_cast<int>(running.size()) < s.jobs) {
-      game_job g = queue[next++];
-      void* shared = mmap(nullptr, sizeof(game_record), PROT_READ | PROT_WRITE,
-                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-      if (shared == MAP_FAILED) {
-        std::perror("mmap");
-        return 1;
-      }
-      g.record = new (shared) game_record{};
-      const pid_t pid = fork();
-      if (pid < 0) {
-        std::perror("fork");
-        return 1;
-      }
-      if (pid == 0) {
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        play(g.seed, g.who, s, *g.record);
-        std::_Exit(0);
-      }
-      running[pid] = g;
-    }
-    int status = 0;
-    const pid_t pid = waitpid(-1, &status, WNOHANG);
-    if (pid < 0) {
-      std::perror("waitpid");
-      return 1;
-    }
-    if (pid == 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (++waited % (10 * progress_every) == 0) {
-        for (const auto& [running_pid, g] : running) {
-          std::fprintf(stderr, "  %s seed %u: %d moves, highest %d so far\n", player_names[g.who],
-                       g.seed, g.record->moves_so_far.load(std::memory_order_relaxed),
-                       g.record->highest_so_far.load(std::memory_order_relaxed));
+  const auto job = [&queue](int k) -> game_job& { return queue[static_cast<std::size_t>(k)]; };
+  const bool ran = quon::bench::run_games<game_record>(
+      static_cast<int>(queue.size()), s.jobs,
+      [&](int k, game_record& r) { play(job(k).seed, job(k).who, s, r); },
+      [&](int k, game_record& r, quon::bench::game_end how) {
+        // A game cut short counts with what it reached by then, and says so: its tiles are lower
+        // bounds, its decision times and score those of the moves it made.
+        if (how == quon::bench::game_end::cut_short) {
+          r.ended = 3;
         }
-      }
-      continue;
-    }
-    const auto found = running.find(pid);
-    if (found == running.end()) {
-      continue;
-    }
-    const game_job g = found->second;
-    running.erase(found);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::fprintf(stderr, "the %s game of seed %u failed\n", player_names[g.who], g.seed);
-      return 1;
-    }
-    print_game(g);
-    done.push_back(g);
-  }
-  if (done.empty()) {
+        job(k).record = &r;
+        print_game(job(k));
+        done.push_back(job(k));
+      },
+      [&](int k) {
+        return std::string(player_names[job(k).who]) + " seed " + std::to_string(job(k).seed);
+      });
+  if (!ran || done.empty()) {
     return 1;
   }
   report(done, s.players);

@@ -8,7 +8,7 @@
 //
 // A boards file (bench/late_game_boards.txt by default) holds one position per line, its 16 tiles
 // row by row; '#' starts a comment. Position k (from 0) of run r (from 0) is played from seed
-// 1000 * (r + 1) + k, spawning exactly as the programs do, so that a run is the same games for
+// 1000 * (r + 1) + k, the game core's game as quon plays it, so that a run is the same games for
 // the same engine; --target plays to another tile than 32768. --collect plays whole seeded games
 // instead and prints, for each game, its board when 8192 first stands beside 4096 and 2048, and
 // when 16384 first stands beside 8192 and 4096 (the suite's moment), or where it was lost.
@@ -17,61 +17,43 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "bench/game_pool.h"
 #include "engine/engine.h"
-#include "programs/common/engine_directions.h"
-#include "programs/common/square_game.h"
-#include "rules/tile_rules.h"
+#include "game/session.h"
 
 namespace {
 
 namespace engine = quon::engine;
-using board = int[4][4];
+namespace game = quon::game;
+using quon::bench::percentile;
+using quon::bench::processor_seconds;
+using cells = std::span<const int>;
 
 struct position {
   int cells[4][4];
 };
 
-double processor_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
-
-bool holds(const board& b, int tile) {
-  for (const auto& row : b) {
-    for (const int cell : row) {
-      if (cell == tile) {
-        return true;
-      }
-    }
-  }
-  return false;
+bool holds(cells board, int tile) {
+  return std::find(board.begin(), board.end(), tile) != board.end();
 }
 
-int highest_tile(const board& b) {
-  int highest = 0;
-  for (const auto& row : b) {
-    for (const int cell : row) {
-      highest = std::max(highest, cell);
-    }
-  }
-  return highest;
-}
+bool is_climbing(cells b) { return holds(b, 8192) && holds(b, 4096) && holds(b, 2048); }
 
-bool is_climbing(const board& b) { return holds(b, 8192) && holds(b, 4096) && holds(b, 2048); }
-
-void print_board(const board& b) {
-  for (const auto& row : b) {
-    std::printf("%d %d %d %d  ", row[0], row[1], row[2], row[3]);
+void print_board(cells b) {
+  for (std::size_t row = 0; row < 4; ++row) {
+    std::printf("%d %d %d %d  ", b[4 * row], b[4 * row + 1], b[4 * row + 2], b[4 * row + 3]);
   }
   std::printf("\n");
 }
 
-bool is_late(const board& b) { return holds(b, 16384) && holds(b, 8192) && holds(b, 4096); }
+bool is_late(cells b) { return holds(b, 16384) && holds(b, 8192) && holds(b, 4096); }
 
 struct settings {
   std::optional<int> depth;
@@ -81,7 +63,11 @@ struct settings {
   bool collect = false;
 };
 
-engine::decision decide(engine::searcher& searcher, const board& b, const settings& s) {
+engine::decision decide(engine::searcher& searcher, cells board, const settings& s) {
+  int b[4][4];
+  for (std::size_t k = 0; k < 16; ++k) {
+    b[k / 4][k % 4] = board[k];
+  }
   return s.depth ? searcher.decide(b, *s.depth) : searcher.decide(b);
 }
 
@@ -94,16 +80,16 @@ struct played {
 // Plays game from its board until target stands, no move is left, or the move limit; when stop
 // is given, also until stop(board) holds. Decision times go to times.
 template <class Stop>
-played play_on(quon::square_game& game, engine::searcher& searcher, const settings& s, int target,
-               Stop&& stop, std::vector<double>& times) {
+played play_on(game::session& played_game, engine::searcher& searcher, const settings& s,
+               int target, Stop&& stop, std::vector<double>& times) {
   played p;
   for (;;) {
-    p.highest = highest_tile(game.board);
-    if (p.highest >= target || stop(game.board) || p.moves >= s.move_limit) {
+    p.highest = played_game.largest_tile();
+    if (p.highest >= target || stop(played_game.cells()) || p.moves >= s.move_limit) {
       return p;
     }
     const double start = processor_seconds();
-    const engine::decision d = decide(searcher, game.board, s);
+    const engine::decision d = decide(searcher, played_game.cells(), s);
     const double took = processor_seconds() - start;
     if (d.result != engine::outcome::move) {
       return p;
@@ -111,20 +97,17 @@ played play_on(quon::square_game& game, engine::searcher& searcher, const settin
     times.push_back(took * 1000.0);
     p.seconds += took;
     ++p.moves;
-    if (!quon::move_and_spawn(game, quon::square_move_of(d.best))) {
+    if (played_game.act(game::action::move(static_cast<int>(d.best))).refused()) {
       std::fprintf(stderr, "the engine chose a move that changes nothing\n");
       std::exit(1);
     }
   }
 }
 
-double percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) {
-    return 0.0;
-  }
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-  return values[at];
+// A game of the square board whose spawns come from std::rand as seeded with seed.
+game::session seeded_game(unsigned seed) {
+  std::srand(seed);
+  return {game::board_kind::square, game::spawn_source::continuous, seed};
 }
 
 int collect(const settings& s, int games, int first_seed) {
@@ -132,22 +115,21 @@ int collect(const settings& s, int games, int first_seed) {
   std::vector<double> times;
   for (int k = 0; k < games; ++k) {
     const auto seed = static_cast<unsigned>(first_seed + k);
-    std::srand(seed);
-    quon::square_game game;
-    quon::set_up_two_tiles(game);
-    played p = play_on(game, searcher, s, 65536, is_climbing, times);
-    if (is_climbing(game.board)) {
+    game::session whole = seeded_game(seed);
+    whole.start();
+    played p = play_on(whole, searcher, s, 65536, is_climbing, times);
+    if (is_climbing(whole.cells())) {
       std::printf("# seed %u, move %d: 8192 beside 4096 and 2048\n", seed, p.moves);
-      print_board(game.board);
-      const played rest = play_on(game, searcher, s, 65536, is_late, times);
+      print_board(whole.cells());
+      const played rest = play_on(whole, searcher, s, 65536, is_late, times);
       p.moves += rest.moves;
       p.highest = rest.highest;
     }
-    if (!is_late(game.board)) {
+    if (!is_late(whole.cells())) {
       std::printf("# seed %u: lost at move %d, highest %d\n", seed, p.moves, p.highest);
     } else {
       std::printf("# seed %u, move %d: 16384 beside 8192 and 4096\n", seed, p.moves);
-      print_board(game.board);
+      print_board(whole.cells());
     }
     std::fflush(stdout);
   }
@@ -223,12 +205,17 @@ int play_suite(const settings& s, const char* path) {
   double seconds = 0.0;
   for (int run = 0; run < s.runs; ++run) {
     for (std::size_t k = 0; k < positions.size(); ++k) {
-      std::srand(static_cast<unsigned>(1000 * (run + 1)) + static_cast<unsigned>(k));
-      quon::square_game game;
-      tile_rules::copy_board(positions[k].cells, game.board);
-      tile_rules::reset(&game.free_count, game.mask, game.board, game.free_cells);
+      game::session from_here =
+          seeded_game(static_cast<unsigned>(1000 * (run + 1)) + static_cast<unsigned>(k));
+      game::position start;
+      start.kind = game::board_kind::square;
+      std::copy(&positions[k].cells[0][0], &positions[k].cells[0][0] + 16, start.cells.begin());
+      if (!from_here.resume(start)) {
+        std::fprintf(stderr, "position %zu is no game\n", k + 1);
+        return 1;
+      }
       const played p = play_on(
-          game, searcher, s, s.target, [](const board&) { return false; }, times);
+          from_here, searcher, s, s.target, [](cells) { return false; }, times);
       reached += p.highest >= s.target ? 1 : 0;
       all_moves += p.moves;
       seconds += p.seconds;
@@ -243,12 +230,6 @@ int play_suite(const settings& s, const char* path) {
       s.target, reached, games, static_cast<double>(all_moves) / games, seconds,
       percentile(times, 0.5), percentile(times, 0.95), percentile(times, 1.0));
   return 0;
-}
-
-bool parse(const char* text, int& value) {
-  const char* end = text + std::strlen(text);
-  const auto parsed = std::from_chars(text, end, value);
-  return parsed.ec == std::errc{} && parsed.ptr == end && value >= 1;
 }
 
 int usage(const char* program) {
@@ -286,7 +267,7 @@ int main(int argc, char** argv) {
       s.collect = true;
       continue;
     }
-    if (c == '?' || !parse(optarg, value)) {
+    if (c == '?' || !quon::bench::parse_count(optarg, value)) {
       return usage(argv[0]);
     }
     if (c == 'd') {
@@ -302,7 +283,8 @@ int main(int argc, char** argv) {
   if (s.collect) {
     int games = 0;
     int first_seed = 0;
-    if (argc - optind != 2 || !parse(argv[optind], games) || !parse(argv[optind + 1], first_seed)) {
+    if (argc - optind != 2 || !quon::bench::parse_count(argv[optind], games) ||
+        !quon::bench::parse_count(argv[optind + 1], first_seed)) {
       return usage(argv[0]);
     }
     return collect(s, games, first_seed);

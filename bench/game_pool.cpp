@@ -1,0 +1,52 @@
+#include "bench/game_pool.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+namespace quon::bench {
+namespace {
+
+volatile std::sig_atomic_t stop = 0;
+
+extern "C" void ask_to_stop(int /*signal*/) { stop = 1; }
+
+}  // namespace
+
+double processor_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+double percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) {
+    return 0.0;
+  }
+  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+  return values[at];
+}
+
+bool parse_count(const char* text, int& value) {
+  const char* end = text + std::strlen(text);
+  const auto parsed = std::from_chars(text, end, value);
+  return parsed.ec == std::errc{} && parsed.ptr == end && value >= 1;
+}
+
+namespace detail {
+
+void catch_stop_signals() {
+  struct sigaction on_stop {};
+  on_stop.sa_handler = ask_to_stop;
+  sigaction(SIGINT, &on_stop, nullptr);
+  sigaction(SIGTERM, &on_stop, nullptr);
+}
+
+void release_stop_signals() {
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+}
+
+bool stop_asked() { return stop != 0; }
+
+}  // namespace detail
+}  // namespace quon::bench
