@@ -15,19 +15,7 @@
 #include <system_error>
 
 namespace tile_rules::detail {
-namespace {
 
-// The white space that "%d" skips in the C locale the programs run in.
-bool is_space(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-// ---------------------------------------------------------------------------------------------
-// Writing
-
-// Hands all of text to the file, however many calls the system takes for it.
 bool write_all(int file, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = write(file, text.data(), text.size());
@@ -42,9 +30,20 @@ bool write_all(int file, std::string_view text) {
   return true;
 }
 
-// On the disk, as far as the system can tell. EINVAL: a device or file system with nothing to
-// flush, which holds no more than it already has.
+// EINVAL: a device or file system with nothing to flush, which holds no more than it already has.
 bool synced(int file) { return fsync(file) == 0 || errno == EINVAL; }
+
+namespace {
+
+// The white space that "%d" skips in the C locale the programs run in.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// ---------------------------------------------------------------------------------------------
+// Writing
 
 // Linux frees the descriptor even when close is interrupted, and the data was flushed before.
 bool closed(int file) { return close(file) == 0 || errno == EINTR; }

@@ -45,6 +45,14 @@ void replace_file(const char* name, const file_text& text);
 // written whole; then nothing of it is left in the file and the records before it are untouched.
 bool append_record(const char* name, const iovec* parts, int part_count);
 
+// Hands all of text to the open file, however many calls the system takes for it; false on an
+// error, with errno set.
+bool write_all(int file, std::string_view text);
+
+// Whether the open file or folder is on the disk, as far as the system can tell (true where there
+// is nothing to flush).
+bool synced(int file);
+
 // Reads the next value as "%d" would: white space skipped, an optional sign, decimal digits. On
 // success stores it and leaves the stream just after the digits, so what follows is judged by the
 // next read. Nothing is stored when there is no number, or when it does not fit an int.

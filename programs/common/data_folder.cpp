@@ -10,8 +10,13 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "files/file_io.h"
+
 namespace quon::data_folder {
 namespace {
+
+using tile_rules::detail::synced;
+using tile_rules::detail::write_all;
 
 // The convention's own rule: only an absolute path names a folder; anything else is ignored.
 bool names_a_folder(const char* path) { return path != nullptr && path[0] == '/'; }
@@ -52,28 +57,12 @@ bool made(const std::string& folder) {
 }
 
 // On the disk, as far as the system can tell (EINVAL: nothing there to flush).
-bool synced(int file) { return fsync(file) == 0 || errno == EINVAL; }
-
 void sync_folder(const char* folder) {
   const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor >= 0) {
     static_cast<void>(synced(descriptor));
     close(descriptor);
   }
-}
-
-bool write_all(int file, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(file, text.data(), text.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // No earlier game wrote a file near this size; a larger one is not a file of ours to copy.
