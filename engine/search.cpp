@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 
+#include "engine/deepening.h"
 #include "engine/engine.h"
 #include "engine/tables.h"
 
@@ -305,37 +306,9 @@ decision searcher::hint(const int b[4][4], std::chrono::milliseconds budget, int
     return refused(p);
   }
   state& s = *state_;
-  const auto deadline = std::chrono::steady_clock::now() + budget;
-  s.next_generation();
-  s.positions = 0;
-  s.timed = false;
-  s.stopped = false;
   s.cut = cut_off_for(p.board);
-  decision answer = s.root(p.board, 1);
-  // Deeper searches share the generation: what a shallower one stored still holds for them.
-  s.timed = true;
-  s.deadline = deadline;
-  auto last_took = std::chrono::steady_clock::duration::zero();
-  const int chosen = depth_for(p.board);
-  for (int depth = 2; depth <= std::min(max_depth, deepest) && answer.result == outcome::move;
-       ++depth) {
-    // One player move deeper takes several times as long: past the default strength's depth, a
-    // search that could not finish in the time left is not started, so that the hint comes
-    // sooner. Up to that depth only the deadline stops it, so that a hint is rarely weaker than
-    // autoplay's move.
-    const auto started = std::chrono::steady_clock::now();
-    if (started >= deadline || (depth > chosen && started + 4 * last_took >= deadline)) {
-      break;
-    }
-    const decision deeper = s.root(p.board, depth);
-    if (s.stopped) {
-      break;
-    }
-    answer = deeper;
-    last_took = std::chrono::steady_clock::now() - started;
-  }
-  answer.positions = s.positions;
-  return answer;
+  // A search one player move deeper takes about four times as long as the last.
+  return detail::deepen(s, p.board, budget, depth_for(p.board), std::min(max_depth, deepest), 4);
 }
 
 }  // namespace quon::engine
