@@ -98,6 +98,11 @@ struct decision {
 // default strength (decide without a depth), whose decisions rarely take a tenth of it.
 inline constexpr std::chrono::milliseconds hint_budget{100};
 
+class network;
+// The network built into the program (see network.h), or nullptr when it was built without one or
+// its bytes fail the checks. Read on the first call (safe from any thread), never before main.
+const network* built_in_network();
+
 // An expectimax search with its transposition table, allocated once by the constructor and
 // reused by every decision: a decision allocates nothing. Not safe to share between threads; a
 // searcher moved from may only be destroyed or assigned to.
@@ -105,7 +110,10 @@ class searcher {
  public:
   // A table of 2^table_bits entries (16 bytes each); 20 bits is 16 MiB. Bits outside 8 to 24 are
   // taken as the nearest of the two.
-  explicit searcher(int table_bits = 20);
+  // It values positions with the network given (see network.h), adding each move's score gain to
+  // the value of its result, or with the engine's own evaluation (evaluate) where that is nullptr:
+  // by default the network built into the program, if it has a sound one.
+  explicit searcher(int table_bits = 20, const network* evaluation = built_in_network());
   ~searcher();
   searcher(const searcher&) = delete;
   searcher& operator=(const searcher&) = delete;

@@ -10,6 +10,7 @@
 
 #include "engine/deepening.h"
 #include "engine/engine.h"
+#include "engine/network.h"
 #include "engine/tables.h"
 
 namespace quon::engine {
@@ -70,15 +71,21 @@ enum class result_kind : std::uint8_t { unchanged, changed, beyond_range };
 struct child {
   result_kind kind;
   packed_board board;  // when changed: the result, as rows or (after up and down) as columns
+  float gain;          // the move's score gain, when asked for
 };
 
-child play(const to_move& p, const row_move& m) {
+child play(const to_move& p, const row_move& m, bool with_gain) {
   const packed_board from = m.on_columns ? p.columns : p.board;
-  if (p.may_leave_range && detail::row_gains(from, m.gains) >= beyond_range_mark) {
-    return {result_kind::beyond_range, from};
+  std::uint32_t gain = 0;
+  if (with_gain || p.may_leave_range) {
+    gain = detail::row_gains(from, m.gains);
+    if (gain >= beyond_range_mark) {
+      return {result_kind::beyond_range, from, 0.0F};
+    }
   }
   const packed_board after = detail::slide_rows(from, m.rows);
-  return {after == from ? result_kind::unchanged : result_kind::changed, after};
+  return {after == from ? result_kind::unchanged : result_kind::changed, after,
+          with_gain ? static_cast<float>(gain) : 0.0F};
 }
 
 // Searches accept depths up to this; the table keeps a depth in 7 bits.
@@ -90,6 +97,12 @@ constexpr int depth_kinds_offset = 2;
 constexpr int shallowest_chosen = 2;
 constexpr int deepest_chosen = 8;
 
+// The default strength with a network (see within_positions): the positions a decision may
+// take, how many times the last search's positions the next is taken to need, and the deepest.
+constexpr std::uint64_t learned_positions = 40000;
+constexpr int learned_growth = 8;
+constexpr int deepest_learned = 8;
+
 // Path costs live in 8 bits of a table entry.
 constexpr int most_cut_off = 254;
 
@@ -97,6 +110,10 @@ constexpr int most_cut_off = 254;
 
 struct searcher::state {
   const detail::line_tables& tables = detail::the_tables();
+  // The learned evaluation, or nullptr for the engine's own. A network values the score still to
+  // come, so its search adds each move's gain; the engine's own evaluation values the position.
+  const network* learned;
+  float lost;
   const row_move row_moves[4] = {{tables.left, tables.gain_left, false},
                                  {tables.right, tables.gain_right, false},
                                  {tables.left, tables.gain_left, true},
@@ -111,8 +128,10 @@ struct searcher::state {
   bool stopped = false;
   std::chrono::steady_clock::time_point deadline;
 
-  explicit state(unsigned table_bits)
-      : table(std::make_unique<entry[]>(std::size_t{1} << table_bits)),
+  state(unsigned table_bits, const network* evaluation)
+      : learned(evaluation),
+        lost(evaluation != nullptr ? 0.0F : tables.lost),
+        table(std::make_unique<entry[]>(std::size_t{1} << table_bits)),
         mask((std::size_t{1} << table_bits) - 1),
         shift(64U - table_bits) {}
 
@@ -136,7 +155,7 @@ struct searcher::state {
     if (timed && (positions & 255U) == 0 && std::chrono::steady_clock::now() >= deadline) {
       stopped = true;
     }
-    return detail::evaluate(tables.heuristic, b);
+    return learned != nullptr ? learned->value(b) : detail::evaluate(tables.heuristic, b);
   }
 
   // The value of b after a move, before the spawn, with depth player moves still to search; cost
@@ -186,24 +205,54 @@ struct searcher::state {
   // The value of a move's result: searched on, or beyond every evaluation when it merges two
   // 32768s (the board cannot hold the 65536, and nothing better can happen in a game).
   ranged value_of(const child& c, int depth, int cost) {
-    return c.kind == result_kind::beyond_range ? ranged{beyond_range_value, 0, any_cost}
-                                               : after_move(c.board, depth - 1, cost);
+    if (c.kind == result_kind::beyond_range) {
+      return {beyond_range_value, 0, any_cost};
+    }
+    ranged r = after_move(c.board, depth - 1, cost);
+    r.value += c.gain;
+    return r;
   }
 
   // The value of b with the player to move: the best of the moves that change it.
   ranged before_move(packed_board b, int depth, int cost) {
     const to_move p(b);
-    ranged best{tables.lost, 0, any_cost};
+    ranged best{lost, 0, any_cost};
+    bool any = false;  // a network's values may lie below a lost game's
     for (const row_move& m : row_moves) {
-      const child c = play(p, m);
+      const child c = play(p, m, learned != nullptr);
       if (c.kind != result_kind::unchanged) {
         const ranged r = value_of(c, depth, cost);
-        best.value = r.value > best.value ? r.value : best.value;
+        best.value = !any || r.value > best.value ? r.value : best.value;
+        any = true;
         best.low = std::max(best.low, r.low);
         best.high = std::min(best.high, r.high);
       }
     }
     return best;
+  }
+
+  // The default strength with a network: one player move deeper at a time while the next search,
+  // taken as growth times the last, keeps every search of the decision within budget positions.
+  // Deeper where a search is cheap, which is where the board is crowded and one spawn can ruin
+  // it; deterministic, since positions are counted, not timed.
+  decision within_positions(packed_board b, std::uint64_t budget, int growth, int most) {
+    next_generation();
+    positions = 0;
+    timed = false;
+    stopped = false;
+    decision answer = root(b, 1);
+    std::uint64_t last = positions;
+    for (int depth = 2; depth <= most && answer.result == outcome::move; ++depth) {
+      if (positions + static_cast<std::uint64_t>(growth) * last > budget) {
+        break;
+      }
+      const std::uint64_t before = positions;
+      // Deeper searches share the generation: what a shallower one stored still holds for them.
+      answer = root(b, depth);
+      last = positions - before;
+    }
+    answer.positions = positions;
+    return answer;
   }
 
   // The root: which move is best, searched to depth. Equal values go to the earlier direction.
@@ -212,7 +261,7 @@ struct searcher::state {
     decision answer{outcome::no_move, direction::left, depth, 0, -1, -1};
     float best = 0.0F;
     for (int k = 0; k < 4; ++k) {
-      const child c = play(p, row_moves[k]);
+      const child c = play(p, row_moves[k], learned != nullptr);
       if (c.kind == result_kind::unchanged) {
         continue;
       }
@@ -227,8 +276,9 @@ struct searcher::state {
   }
 };
 
-searcher::searcher(int table_bits)
-    : state_(std::make_unique<state>(static_cast<unsigned>(std::clamp(table_bits, 8, 24)))) {}
+searcher::searcher(int table_bits, const network* evaluation)
+    : state_(std::make_unique<state>(static_cast<unsigned>(std::clamp(table_bits, 8, 24)),
+                                     evaluation)) {}
 searcher::~searcher() = default;
 searcher::searcher(searcher&&) noexcept = default;
 searcher& searcher::operator=(searcher&&) noexcept = default;
@@ -246,10 +296,10 @@ float searcher::value_after_move(packed_board board, int depth) {
 }
 
 float searcher::value_after_move(packed_board board, int depth, int cut_off) {
-  if (detail::empty_cells(board) == 0) {
-    return evaluate(board);
-  }
   state& s = *state_;
+  if (detail::empty_cells(board) == 0) {
+    return s.horizon(board);
+  }
   s.next_generation();
   s.timed = false;
   s.stopped = false;
@@ -271,6 +321,11 @@ int depth_for(packed_board board) {
 }
 
 decision searcher::decide(packed_board board) {
+  state& s = *state_;
+  if (s.learned != nullptr) {
+    s.cut = cut_off_for(board);
+    return s.within_positions(board, learned_positions, learned_growth, deepest_learned);
+  }
   return decide(board, depth_for(board), cut_off_for(board));
 }
 
@@ -306,6 +361,11 @@ decision searcher::hint(const int b[4][4], std::chrono::milliseconds budget, int
     return refused(p);
   }
   state& s = *state_;
+  if (s.learned != nullptr) {
+    // Never shallower than autoplay's move: deepened by the clock past the depth it reaches.
+    const int chosen = decide(p.board).depth;
+    return detail::deepen(s, p.board, budget, chosen, std::min(max_depth, deepest), learned_growth);
+  }
   s.cut = cut_off_for(p.board);
   // A search one player move deeper takes about four times as long as the last.
   return detail::deepen(s, p.board, budget, depth_for(p.board), std::min(max_depth, deepest), 4);

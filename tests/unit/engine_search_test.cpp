@@ -1,14 +1,20 @@
 // The engine's search on positions where the right answer is plain, and the promises a caller
 // relies on: "no move" when nothing changes the board, the same answer for the same board and
-// depth whatever came before, a hint that answers with a move.
+// depth whatever came before, a hint that answers with a move; with the engine's own evaluation
+// and with the network built in. Then the search's values, worked out the slow way, for both
+// kinds of evaluation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
 
 #include "engine/engine.h"
+#include "engine/network.h"
 
 namespace {
 
@@ -17,12 +23,35 @@ using engine::direction;
 using engine::outcome;
 using board = int[4][4];
 
-class EngineSearch : public ::testing::Test {
+// The plain answers hold for either evaluation: the engine's own, and the network built in.
+enum class evaluation { handmade, built_in };
+
+class EngineSearch : public ::testing::TestWithParam<evaluation> {
  protected:
-  engine::searcher searcher{16};
+  void SetUp() override {
+    if (GetParam() == evaluation::built_in && engine::built_in_network() == nullptr) {
+      GTEST_SKIP() << "built without a network";
+    }
+  }
+  static const engine::network* chosen() {
+    return GetParam() == evaluation::built_in ? engine::built_in_network() : nullptr;
+  }
+  engine::searcher searcher{16, chosen()};
 };
 
-TEST_F(EngineSearch, PlaysTheOnlyMoveThatDoesNotLoseAtOnce) {
+INSTANTIATE_TEST_SUITE_P(Evaluations, EngineSearch,
+                         ::testing::Values(evaluation::handmade, evaluation::built_in),
+                         [](const ::testing::TestParamInfo<evaluation>& param) {
+                           return param.param == evaluation::handmade ? "Handmade" : "Network";
+                         });
+
+// The searches whose values are worked out the slow way below.
+class HandmadeSearch : public ::testing::Test {
+ protected:
+  engine::searcher searcher{16, nullptr};
+};
+
+TEST_P(EngineSearch, PlaysTheOnlyMoveThatDoesNotLoseAtOnce) {
   // Left slides the 8 away from the gap and, nine times in ten, the spawned 2 locks the board;
   // down drops the left column and leaves two 2s side by side. Right and up change nothing.
   const board b = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {0, 8, 16, 32}};
@@ -33,7 +62,7 @@ TEST_F(EngineSearch, PlaysTheOnlyMoveThatDoesNotLoseAtOnce) {
   }
 }
 
-TEST_F(EngineSearch, MergesIntoTheCorner) {
+TEST_P(EngineSearch, MergesIntoTheCorner) {
   // Left makes a 1024 in the corner above an ordered row; right makes it one cell in from the
   // other corner, and up or down break the rows apart.
   const board b = {{512, 512, 8, 4}, {64, 32, 16, 2}, {2, 0, 0, 0}, {0, 0, 0, 0}};
@@ -44,20 +73,20 @@ TEST_F(EngineSearch, MergesIntoTheCorner) {
   }
 }
 
-TEST_F(EngineSearch, MergesTwo32768sWhenItCan) {
+TEST_P(EngineSearch, MergesTwo32768sWhenItCan) {
   const board b = {{32768, 32768, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}};
   const engine::decision d = searcher.decide(b, 3);
   EXPECT_EQ(d.result, outcome::move);
   EXPECT_EQ(d.best, direction::left);
 }
 
-TEST_F(EngineSearch, NoMoveOnAStuckBoard) {
+TEST_P(EngineSearch, NoMoveOnAStuckBoard) {
   const board stuck = {{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}};
   EXPECT_EQ(searcher.decide(stuck, 3).result, outcome::no_move);
   EXPECT_EQ(searcher.hint(stuck, std::chrono::milliseconds(20)).result, outcome::no_move);
 }
 
-TEST_F(EngineSearch, SameBoardAndDepthSameAnswerWhateverCameBefore) {
+TEST_P(EngineSearch, SameBoardAndDepthSameAnswerWhateverCameBefore) {
   const board mid_game = {{2, 0, 4, 8}, {0, 16, 2, 8}, {4, 32, 64, 2}, {128, 256, 8, 4}};
   const board other = {{0, 2, 0, 0}, {0, 0, 0, 4}, {0, 0, 0, 0}, {2, 0, 0, 0}};
   const engine::decision first = searcher.decide(mid_game, 3);
@@ -67,13 +96,13 @@ TEST_F(EngineSearch, SameBoardAndDepthSameAnswerWhateverCameBefore) {
   EXPECT_EQ(first.result, outcome::move);
   EXPECT_EQ(again.best, first.best);
   EXPECT_EQ(again.positions, first.positions);
-  engine::searcher fresh(16);
+  engine::searcher fresh(16, chosen());
   EXPECT_EQ(fresh.decide(mid_game, 3).positions, first.positions);
 }
 
 // A game replayed from a seed must see the same draws whether or not the engine thought between
 // them.
-TEST_F(EngineSearch, LeavesTheGamesRandomDrawsAlone) {
+TEST_P(EngineSearch, LeavesTheGamesRandomDrawsAlone) {
   const board b = {{2, 0, 4, 8}, {0, 16, 2, 8}, {4, 32, 64, 2}, {128, 256, 8, 4}};
   std::srand(5);
   const int undisturbed = std::rand();
@@ -83,7 +112,7 @@ TEST_F(EngineSearch, LeavesTheGamesRandomDrawsAlone) {
   EXPECT_EQ(std::rand(), undisturbed);
 }
 
-TEST_F(EngineSearch, HintAnswersWithAMove) {
+TEST_P(EngineSearch, HintAnswersWithAMove) {
   const board b = {{2, 0, 4, 8}, {0, 16, 2, 8}, {4, 32, 64, 2}, {128, 256, 8, 4}};
   const engine::decision d = searcher.hint(b, std::chrono::milliseconds(30));
   EXPECT_EQ(d.result, outcome::move);
@@ -99,16 +128,32 @@ TEST_F(EngineSearch, HintAnswersWithAMove) {
 // spawn on every empty cell (a 2 nine times in ten, a 4 once), the best of the player's moves
 // after each, down to the evaluation or to a path too unlikely to search on. A spawn of
 // probability q costs round(16 * log2(1 / q)); a path costing more than 159 in all stands on the
-// evaluation.
+// evaluation. With a network, a move is worth its score gain and the value of its result, and a
+// lost game 0; with the engine's own evaluation, the value of its result, and a lost game
+// lost_value().
 int spawn_cost(double probability) {
   return static_cast<int>(std::lround(16.0 * std::log2(1.0 / probability)));
 }
 
-float slow_value_before_move(engine::packed_board b, int depth, int cost, int cut);
+struct valuation {
+  const engine::network* net = nullptr;
 
-float slow_value_after_move(engine::packed_board b, int depth, int cost = 0, int cut = 159) {
+  float of(engine::packed_board b) const {
+    return net != nullptr ? net->value(b) : engine::evaluate(b);
+  }
+  float gain(const engine::moved& m) const {
+    return net != nullptr ? static_cast<float>(m.score_gain) : 0.0F;
+  }
+  float lost() const { return net != nullptr ? 0.0F : engine::lost_value(); }
+};
+
+float slow_value_before_move(const valuation& v, engine::packed_board b, int depth, int cost,
+                             int cut);
+
+float slow_value_after_move(const valuation& v, engine::packed_board b, int depth, int cost = 0,
+                            int cut = 159) {
   if (depth == 0 || cost > cut) {
-    return engine::evaluate(b);
+    return v.of(b);
   }
   int empty = 0;
   for (unsigned cell = 0; cell < 16; ++cell) {
@@ -119,21 +164,25 @@ float slow_value_after_move(engine::packed_board b, int depth, int cost = 0, int
   float sum = 0.0F;
   for (unsigned cell = 0; cell < 16; ++cell) {
     if (((b >> (4U * cell)) & 0xFU) == 0) {
-      sum += 0.9F * slow_value_before_move(b | (engine::packed_board{1} << (4U * cell)), depth,
+      sum += 0.9F * slow_value_before_move(v, b | (engine::packed_board{1} << (4U * cell)), depth,
                                            cost + two, cut) +
-             0.1F * slow_value_before_move(b | (engine::packed_board{2} << (4U * cell)), depth,
+             0.1F * slow_value_before_move(v, b | (engine::packed_board{2} << (4U * cell)), depth,
                                            cost + four, cut);
     }
   }
   return sum / static_cast<float>(empty);
 }
 
-float slow_value_before_move(engine::packed_board b, int depth, int cost, int cut) {
-  float best = engine::lost_value();
+float slow_value_before_move(const valuation& v, engine::packed_board b, int depth, int cost,
+                             int cut) {
+  float best = v.lost();
+  bool any = false;
   for (const direction d : engine::all_directions) {
     const engine::moved m = engine::move(b, d);
     if (m.board != b) {
-      best = std::max(best, slow_value_after_move(m.board, depth - 1, cost, cut));
+      const float value = v.gain(m) + slow_value_after_move(v, m.board, depth - 1, cost, cut);
+      best = !any || value > best ? value : best;
+      any = true;
     }
   }
   return best;
@@ -160,11 +209,11 @@ const valued_case valued_cases[] = {
     {"opening", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 4}}, 2},
 };
 
-TEST_F(EngineSearch, ValuesAPositionAsTheSpawnsWeighIt) {
+TEST_F(HandmadeSearch, ValuesAPositionAsTheSpawnsWeighIt) {
   for (const valued_case& c : valued_cases) {
     const engine::packed_board packed = engine::pack(c.b).board;
     for (int depth = 0; depth <= c.deepest; ++depth) {
-      const float expected = slow_value_after_move(packed, depth);
+      const float expected = slow_value_after_move({}, packed, depth);
       EXPECT_NEAR(searcher.value_after_move(packed, depth), expected, 1e-5F * std::abs(expected))
           << c.name << ", depth " << depth;
     }
@@ -175,14 +224,14 @@ TEST_F(EngineSearch, ValuesAPositionAsTheSpawnsWeighIt) {
 // slow way, and so does a hint that reaches the same depth after its shallower searches have
 // filled the table.
 // The move of the best value worked out the slow way, with that cut-off.
-direction slow_chosen_move(engine::packed_board b, int depth, int cut) {
+direction slow_chosen_move(const valuation& v, engine::packed_board b, int depth, int cut) {
   float best = 0.0F;
   direction chosen = direction::left;
   bool any = false;
   for (const direction d : engine::all_directions) {
     const engine::moved m = engine::move(b, d);
     if (m.board != b) {
-      const float value = slow_value_after_move(m.board, depth - 1, 0, cut);
+      const float value = v.gain(m) + slow_value_after_move(v, m.board, depth - 1, 0, cut);
       if (!any || value > best + 1e-5F * std::abs(best)) {
         best = value;
         chosen = d;
@@ -193,14 +242,14 @@ direction slow_chosen_move(engine::packed_board b, int depth, int cut) {
   return chosen;
 }
 
-TEST_F(EngineSearch, DecidesByTheSpawnsValuesAtEveryDepth) {
+TEST_F(HandmadeSearch, DecidesByTheSpawnsValuesAtEveryDepth) {
   for (const valued_case& c : valued_cases) {
     const engine::packed_board packed = engine::pack(c.b).board;
     const int cut = engine::cut_off_for(packed);
     for (int depth = 1; depth <= std::min(c.deepest, 3); ++depth) {
-      EXPECT_EQ(searcher.decide(c.b, depth).best, slow_chosen_move(packed, depth, 159))
+      EXPECT_EQ(searcher.decide(c.b, depth).best, slow_chosen_move({}, packed, depth, 159))
           << c.name << ", depth " << depth;
-      const direction expected = slow_chosen_move(packed, depth, cut);
+      const direction expected = slow_chosen_move({}, packed, depth, cut);
       EXPECT_EQ(searcher.decide(packed, depth, cut).best, expected)
           << c.name << ", depth " << depth;
       const engine::decision hint = searcher.hint(c.b, std::chrono::seconds(10), depth);
@@ -210,7 +259,7 @@ TEST_F(EngineSearch, DecidesByTheSpawnsValuesAtEveryDepth) {
   }
 }
 
-TEST_F(EngineSearch, TheCutOffLiesAtOneInAThousand) {
+TEST_F(HandmadeSearch, TheCutOffLiesAtOneInAThousand) {
   // The costs the cut-off adds are those of the contract: a 2 among one empty cell costs 2, a 4
   // 53; among sixteen, 66 and 117.
   EXPECT_EQ(spawn_cost(0.9), 2);
@@ -222,12 +271,12 @@ TEST_F(EngineSearch, TheCutOffLiesAtOneInAThousand) {
   const board four_empty = {{2, 4, 8, 16}, {0, 32, 64, 128}, {0, 512, 256, 0}, {4, 2, 0, 8}};
   const engine::packed_board packed = engine::pack(four_empty).board;
   for (int depth = 3; depth <= 4; ++depth) {
-    const float expected = slow_value_after_move(packed, depth);
+    const float expected = slow_value_after_move({}, packed, depth);
     EXPECT_NEAR(searcher.value_after_move(packed, depth), expected, 1e-5F * std::abs(expected))
         << "depth " << depth;
     // Another cut-off moves the line: at 169 the two 4s are still cut, at 170 they are not.
     for (const int cut : {106, 169, 170}) {
-      const float with_cut = slow_value_after_move(packed, depth, 0, cut);
+      const float with_cut = slow_value_after_move({}, packed, depth, 0, cut);
       EXPECT_NEAR(searcher.value_after_move(packed, depth, cut), with_cut,
                   1e-5F * std::abs(with_cut))
           << "depth " << depth << ", cut-off " << cut;
@@ -235,7 +284,7 @@ TEST_F(EngineSearch, TheCutOffLiesAtOneInAThousand) {
   }
 }
 
-TEST_F(EngineSearch, DefaultStrengthIsTheSearchAtTheDepthItChooses) {
+TEST_F(HandmadeSearch, DefaultStrengthIsTheSearchAtTheDepthItChooses) {
   const board opening = {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 0}};
   const board late = {{2, 4, 8, 16}, {4096, 2048, 1024, 512}, {32, 64, 128, 256}, {0, 2, 0, 4}};
   for (const auto* b : {&opening, &late}) {
@@ -300,7 +349,7 @@ TEST(EngineDepth, CutOffIsOneInAThousandOnEveryBoard) {
 
 // Two 32768s merged make a tile beyond the board's range: the best thing that can happen, valued
 // above every other move even when the others keep the board tidier.
-TEST_F(EngineSearch, MergesTwo32768sBeforeAnythingElse) {
+TEST_P(EngineSearch, MergesTwo32768sBeforeAnythingElse) {
   const board b = {{32768, 32768, 0, 0}, {2, 4, 8, 16}, {4, 8, 16, 32}, {0, 0, 0, 2}};
   for (int depth = 1; depth <= 3; ++depth) {
     const engine::decision d = searcher.decide(b, depth);
@@ -331,6 +380,78 @@ TEST(EngineEvaluation, BoardAndTransposeEvaluateAlike) {
   }
   EXPECT_EQ(engine::evaluate(engine::pack(b).board),
             engine::evaluate(engine::pack(transposed).board));
+}
+
+// A small network of random weights in two stages, the second from the first 8 on: values no
+// player would choose, so that nothing but the search's own arithmetic can make it agree with the
+// slow way, gains and stages and all.
+std::unique_ptr<engine::network> random_network() {
+  const engine::network_shape shape{{0xFFFFULL, 0xFF00FFULL}, {3}};
+  std::mt19937 draw(29);
+  std::uniform_int_distribution<int> weight(-2000, 2000);
+  std::vector<std::int16_t> w(2 * shape.weights_per_stage());
+  for (auto& v : w) {
+    v = static_cast<std::int16_t>(weight(draw));
+  }
+  return engine::network::read(engine::network_file(shape, 1.0F, w));
+}
+
+class LearnedSearch : public ::testing::Test {
+ protected:
+  std::unique_ptr<engine::network> net = random_network();
+  engine::searcher searcher{16, net.get()};
+};
+
+TEST_F(LearnedSearch, ValuesAPositionAsTheSpawnsAndTheGainsWeighIt) {
+  ASSERT_NE(net, nullptr);
+  for (const valued_case& c : valued_cases) {
+    const engine::packed_board packed = engine::pack(c.b).board;
+    for (int depth = 0; depth <= std::min(c.deepest, 3); ++depth) {
+      const float expected = slow_value_after_move({net.get()}, packed, depth);
+      EXPECT_NEAR(searcher.value_after_move(packed, depth), expected,
+                  1e-5F * std::max(1.0F, std::abs(expected)))
+          << c.name << ", depth " << depth;
+    }
+  }
+}
+
+TEST_F(LearnedSearch, DecidesByThoseValues) {
+  for (const valued_case& c : valued_cases) {
+    const engine::packed_board packed = engine::pack(c.b).board;
+    for (int depth = 1; depth <= std::min(c.deepest, 3); ++depth) {
+      const direction expected = slow_chosen_move({net.get()}, packed, depth, 159);
+      EXPECT_EQ(searcher.decide(c.b, depth).best, expected) << c.name << ", depth " << depth;
+      const engine::decision hint = searcher.hint(c.b, std::chrono::seconds(10), depth);
+      EXPECT_EQ(hint.depth, depth) << c.name;
+      EXPECT_EQ(hint.best, expected) << c.name << ", hint at depth " << depth;
+    }
+  }
+}
+
+// With a network the default strength searches one move deeper at a time while the next search
+// fits its count of positions: deep where few cells are empty, shallow where many are, and the
+// move is the one a search of the depth it reached plays. The depth follows the positions alone,
+// whatever the weights.
+TEST_F(LearnedSearch, DefaultStrengthSearchesDeeperTheFewerTheEmptyCells) {
+  struct depth_case {
+    const char* name;
+    board b;
+    int depth;
+  };
+  const depth_case cases[] = {
+      {"the opening", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 0}}, 3},
+      {"half full", {{2, 4, 8, 16}, {32, 64, 2, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 4},
+      {"three empty", {{2, 0, 4, 8}, {0, 16, 2, 8}, {4, 32, 64, 2}, {128, 256, 8, 0}}, 4},
+      {"one empty", {{2, 4, 8, 16}, {4, 8, 16, 32}, {8, 16, 32, 64}, {0, 8, 2, 4}}, 5},
+  };
+  for (const depth_case& c : cases) {
+    const engine::decision chosen = searcher.decide(c.b);
+    EXPECT_EQ(chosen.result, outcome::move) << c.name;
+    EXPECT_EQ(chosen.depth, c.depth) << c.name;
+    EXPECT_EQ(chosen.best, searcher.decide(c.b, chosen.depth).best) << c.name;
+    // A hint is never shallower than the default strength.
+    EXPECT_GE(searcher.hint(c.b, std::chrono::seconds(10), chosen.depth).depth, chosen.depth);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+// Reading a network file and valuing boards with it.
+#include "engine/network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace quon::engine {
+namespace {
+
+constexpr unsigned char magic[4] = {'Q', 'N', 'E', 'T'};
+constexpr std::uint32_t version = 2;
+// A file may ask for no more weights than this (128 MiB of memory).
+constexpr std::size_t most_weights = std::size_t{1} << 26U;
+
+// Reads the file front to back; every read is checked against what is left.
+class reader {
+ public:
+  explicit reader(std::span<const unsigned char> bytes) : bytes_(bytes) {}
+
+  template <class T>
+  bool take(T& value) {
+    if (bytes_.size() - at_ < sizeof(T)) {
+      return false;
+    }
+    std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+    at_ += sizeof(T);
+    return true;
+  }
+
+  // A varint of at most 64 bits.
+  bool take_varint(std::uint64_t& value) {
+    value = 0;
+    for (unsigned shift = 0; shift < 64; shift += 7) {
+      if (at_ == bytes_.size()) {
+        return false;
+      }
+      const unsigned char byte = bytes_[at_++];
+      value |= std::uint64_t{byte & 0x7FU} << shift;
+      if ((byte & 0x80U) == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::size_t at() const { return at_; }
+  std::size_t left() const { return bytes_.size() - at_; }
+
+ private:
+  std::span<const unsigned char> bytes_;
+  std::size_t at_ = 0;
+};
+
+template <class T>
+void put(std::vector<unsigned char>& out, const T& value) {
+  const std::size_t at = out.size();
+  out.resize(at + sizeof(T));
+  std::memcpy(out.data() + at, &value, sizeof(T));
+}
+
+void put_varint(std::vector<unsigned char>& out, std::uint64_t value) {
+  for (; value >= 0x80U; value >>= 7U) {
+    out.push_back(static_cast<unsigned char>(value | 0x80U));
+  }
+  out.push_back(static_cast<unsigned char>(value));
+}
+
+bool is_tuple(packed_board mask, int& cells) {
+  // Whole nibbles only, each cell at most once (a mask cannot say otherwise).
+  for (packed_board m = mask; m != 0; m >>= 4U) {
+    if ((m & 0xFU) != 0 && (m & 0xFU) != 0xFU) {
+      return false;
+    }
+  }
+  cells = ntuple::cells_of(mask);
+  return cells >= 1 && cells <= network::most_cells && ntuple::tuple(mask).fits();
+}
+
+}  // namespace
+
+std::uint64_t network_checksum(std::span<const unsigned char> bytes) {
+  std::uint64_t hash = 0xCBF29CE484222325ULL;
+  for (const unsigned char byte : bytes) {
+    hash = (hash ^ byte) * 0x100000001B3ULL;
+  }
+  return hash;
+}
+
+std::size_t network_shape::weights_per_stage() const {
+  std::size_t count = 0;
+  for (const packed_board t : tuples) {
+    count += std::size_t{1} << (4U * static_cast<unsigned>(ntuple::cells_of(t)));
+  }
+  return count;
+}
+
+std::vector<unsigned char> network_file(const network_shape& shape, float unit,
+                                        std::span<const std::int16_t> weights) {
+  const std::size_t per_stage = shape.weights_per_stage();
+  std::vector<unsigned char> body;
+  std::uint32_t not_zero = 0;
+  std::uint64_t zeros = 0;
+  for (std::size_t k = 0; k < weights.size(); ++k) {
+    const std::int32_t difference = weights[k] - (k < per_stage ? 0 : weights[k - per_stage]);
+    if (difference == 0) {
+      ++zeros;
+      continue;
+    }
+    ++not_zero;
+    put_varint(body, zeros);
+    zeros = 0;
+    put_varint(body,
+               static_cast<std::uint64_t>(difference < 0 ? -2 * difference - 1 : 2 * difference));
+  }
+  std::vector<unsigned char> out;
+  put(out, magic);
+  put(out, version);
+  put(out, static_cast<std::uint32_t>(shape.tuples.size()));
+  put(out, static_cast<std::uint32_t>(shape.stage_tiles.size() + 1));
+  for (const packed_board t : shape.tuples) {
+    put(out, t);
+  }
+  for (const int tile : shape.stage_tiles) {
+    put(out, static_cast<std::uint32_t>(tile));
+  }
+  put(out, unit);
+  put(out, not_zero);
+  const std::size_t head = out.size();
+  out.resize(head + body.size());
+  std::copy(body.begin(), body.end(), out.begin() + static_cast<std::ptrdiff_t>(head));
+  put(out, network_checksum(out));
+  return out;
+}
+
+std::unique_ptr<network> network::read(std::span<const unsigned char> bytes) {
+  constexpr std::size_t checksum_size = sizeof(std::uint64_t);
+  if (bytes.size() < checksum_size) {
+    return nullptr;
+  }
+  const std::span<const unsigned char> body = bytes.first(bytes.size() - checksum_size);
+  std::uint64_t sum = 0;
+  std::memcpy(&sum, bytes.data() + body.size(), sizeof sum);
+  if (sum != network_checksum(body)) {
+    return nullptr;
+  }
+  reader r(body);
+  unsigned char head[4] = {};
+  std::uint32_t file_version = 0;
+  std::uint32_t tuples = 0;
+  std::uint32_t stages = 0;
+  if (!r.take(head) || std::memcmp(head, magic, sizeof magic) != 0 || !r.take(file_version) ||
+      file_version != version || !r.take(tuples) || !r.take(stages) || tuples < 1 ||
+      tuples > most_tuples || stages < 1 || stages > most_stages) {
+    return nullptr;
+  }
+  std::unique_ptr<network> n(new network);
+  n->tuple_count_ = static_cast<int>(tuples);
+  n->stage_count_ = static_cast<int>(stages);
+  for (int t = 0; t < n->tuple_count_; ++t) {
+    int cells = 0;
+    packed_board mask = 0;
+    if (!r.take(mask) || !is_tuple(mask, cells)) {
+      return nullptr;
+    }
+    n->tuples_[t] = ntuple::tuple(mask);
+    n->offsets_[t] = n->per_stage_;
+    n->per_stage_ += std::size_t{1} << (4U * static_cast<unsigned>(cells));
+  }
+  // Stage 0 starts with the game; each later one at a larger tile than the one before.
+  for (int s = 1; s < n->stage_count_; ++s) {
+    std::uint32_t tile = 0;
+    if (!r.take(tile) || tile > 15 || static_cast<int>(tile) <= n->stage_tiles_[s - 1]) {
+      return nullptr;
+    }
+    n->stage_tiles_[s] = static_cast<int>(tile);
+  }
+  std::uint32_t not_zero = 0;
+  const std::size_t all = n->per_stage_ * stages;
+  if (!r.take(n->unit_) || !std::isfinite(n->unit_) || n->unit_ <= 0.0F || !r.take(not_zero) ||
+      all > most_weights || not_zero > all) {
+    return nullptr;
+  }
+  // A stage starts as a copy of the one before it, made once that one is whole, and takes its
+  // differences as they come.
+  n->weights_.assign(all, 0);
+  std::size_t copied = 1;  // stages that hold their start
+  const auto start_stages_to = [&n, &copied](std::size_t stage) {
+    for (; copied <= stage; ++copied) {
+      const auto from =
+          n->weights_.begin() + static_cast<std::ptrdiff_t>((copied - 1) * n->per_stage_);
+      std::copy_n(from, n->per_stage_, from + static_cast<std::ptrdiff_t>(n->per_stage_));
+    }
+  };
+  std::size_t at = 0;
+  for (std::uint32_t k = 0; k < not_zero; ++k) {
+    std::uint64_t zeros = 0;
+    std::uint64_t zigzag = 0;
+    if (!r.take_varint(zeros) || zeros >= all - at || !r.take_varint(zigzag) || zigzag == 0 ||
+        zigzag > 0x1FFFFU) {
+      return nullptr;
+    }
+    at += static_cast<std::size_t>(zeros);
+    start_stages_to(at / n->per_stage_);
+    const auto magnitude = static_cast<std::int32_t>(zigzag >> 1U);
+    const std::int32_t weight = n->weights_[at] + ((zigzag & 1U) != 0 ? -magnitude - 1 : magnitude);
+    if (weight < INT16_MIN || weight > INT16_MAX) {
+      return nullptr;
+    }
+    n->weights_[at++] = static_cast<std::int16_t>(weight);
+  }
+  start_stages_to(stages - 1);
+  if (r.left() != 0) {
+    return nullptr;
+  }
+  return n;
+}
+
+int network::stage_of(packed_board b) const {
+  int stage = 0;
+  while (stage + 1 < stage_count_ &&
+         ntuple::holds_at_least(b, static_cast<unsigned>(stage_tiles_[stage + 1]))) {
+    ++stage;
+  }
+  return stage;
+}
+
+float network::value(packed_board b) const {
+  const std::int16_t* stage = weights_.data() + per_stage_ * static_cast<std::size_t>(stage_of(b));
+  const ntuple::images im(b);
+  std::int32_t sum = 0;
+  for (int t = 0; t < tuple_count_; ++t) {
+    const std::int16_t* table = stage + offsets_[t];
+    const ntuple::tuple& tuple = tuples_[t];
+    // The eight addresses first, so that their loads (most of them misses) overlap.
+    std::uint32_t at[8];
+    for (int k = 0; k < 8; ++k) {
+      at[k] = tuple.index(im.of[k]);
+    }
+    for (const std::uint32_t i : at) {
+      sum += table[i];
+    }
+  }
+  return unit_ * static_cast<float>(sum);
+}
+
+}  // namespace quon::engine
