@@ -32,6 +32,37 @@ bool parse_count(const char* text, int& value) {
   return parsed.ec == std::errc{} && parsed.ptr == end && value >= 1;
 }
 
+bool evaluation_choice::read(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) {
+    std::perror(path);
+    return false;
+  }
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  read_ = failed ? nullptr : engine::network::read(bytes);
+  chosen_ = read_.get();
+  if (chosen_ == nullptr) {
+    std::fprintf(stderr, "%s: not a network file\n", path);
+    return false;
+  }
+  from_file_ = true;
+  return true;
+}
+
+const char* evaluation_choice::name() const {
+  if (chosen_ == nullptr) {
+    return "the handmade evaluation";
+  }
+  return from_file_ ? "the network read" : "the built-in network";
+}
+
 namespace detail {
 
 void catch_stop_signals() {

@@ -16,10 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/network.h"
 
 namespace quon::bench {
 
@@ -32,6 +35,26 @@ double percentile(std::vector<double> values, double fraction);
 
 // A whole number from 1, all of text; false for anything else.
 bool parse_count(const char* text, int& value);
+
+// The evaluation a benchmark's square searcher plays with: the built-in network by default, the
+// engine's own evaluation (handmade), or a network file read for the run, so that a network is
+// measured before it is built in.
+class evaluation_choice {
+ public:
+  evaluation_choice() = default;
+  evaluation_choice(const evaluation_choice&) = delete;
+  evaluation_choice& operator=(const evaluation_choice&) = delete;
+  void handmade() { chosen_ = nullptr; }
+  // False, said on standard error, when the file cannot be read or is no sound network.
+  bool read(const char* path);
+  const engine::network* chosen() const { return chosen_; }
+  const char* name() const;
+
+ private:
+  std::unique_ptr<engine::network> read_;
+  const engine::network* chosen_ = engine::built_in_network();
+  bool from_file_ = false;
+};
 
 // How far a game has got, kept in its record for the pool's progress lines.
 struct game_progress {

@@ -51,7 +51,7 @@ struct game_record {
   float decision_ms[most_moves];
   float hint_ms[most_hints];
   int hint_depth[most_hints];
-  int chosen_depth[most_hints];  // the default strength's depth on the same boards
+  int chosen_depth[most_hints];  // the depth of the decision on the same boards
   quon::bench::game_progress progress;
 };
 
@@ -64,6 +64,7 @@ struct settings {
   int jobs = 2;
   std::optional<int> depth;  // none: the engine's default strength
   int move_limit = most_moves - 1;
+  quon::bench::evaluation_choice evaluation;
 };
 
 // The board as the engine takes it.
@@ -77,7 +78,7 @@ struct square {
 };
 
 void play(unsigned seed, const settings& s, game_record& r) {
-  engine::searcher searcher;
+  engine::searcher searcher(20, s.evaluation.chosen());
   std::srand(seed);
   game::session played(game::board_kind::square, game::spawn_source::continuous, seed);
   played.start();
@@ -107,7 +108,7 @@ void play(unsigned seed, const settings& s, game_record& r) {
       const std::chrono::duration<double> hint_took = std::chrono::steady_clock::now() - hint_start;
       r.hint_ms[r.hints] = static_cast<float>(hint_took.count() * 1000.0);
       r.hint_depth[r.hints] = h.depth;
-      r.chosen_depth[r.hints] = engine::depth_for(engine::pack(now.b).board);
+      r.chosen_depth[r.hints] = d.depth;
       ++r.hints;
     }
 
@@ -139,19 +140,29 @@ void play(unsigned seed, const settings& s, game_record& r) {
 
 int usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--jobs N] [--depth N] [--move-limit N] [GAMES [FIRST_SEED]] (whole "
-               "numbers from 1)\n",
+               "usage: %s [--jobs N] [--depth N] [--move-limit N] [--network FILE | --handmade] "
+               "[GAMES [FIRST_SEED]] (whole numbers from 1)\n",
                program);
   return 2;
 }
 
 bool read_settings(int argc, char** argv, settings& s) {
-  static const option long_options[] = {{"jobs", required_argument, nullptr, 'j'},
-                                        {"depth", required_argument, nullptr, 'd'},
-                                        {"move-limit", required_argument, nullptr, 'm'},
-                                        {nullptr, 0, nullptr, 0}};
+  static const option long_options[] = {
+      {"jobs", required_argument, nullptr, 'j'},       {"depth", required_argument, nullptr, 'd'},
+      {"move-limit", required_argument, nullptr, 'm'}, {"network", required_argument, nullptr, 'n'},
+      {"handmade", no_argument, nullptr, 'H'},         {nullptr, 0, nullptr, 0}};
   int c = 0;
   while ((c = getopt_long(argc, argv, "", long_options, nullptr)) != -1) {
+    if (c == 'H') {
+      s.evaluation.handmade();
+      continue;
+    }
+    if (c == 'n') {
+      if (!s.evaluation.read(optarg)) {
+        return false;
+      }
+      continue;
+    }
     int value = 0;
     if (c == '?' || !quon::bench::parse_count(optarg, value)) {
       return false;
@@ -184,11 +195,11 @@ int main(int argc, char** argv) {
     return usage(argv[0]);
   }
   if (s.depth) {
-    std::printf("%d games at depth %d, seeds %d to %d, %d at a time\n", s.games, *s.depth,
-                s.first_seed, s.first_seed + s.games - 1, s.jobs);
+    std::printf("%d games at depth %d with %s, seeds %d to %d, %d at a time\n", s.games, *s.depth,
+                s.evaluation.name(), s.first_seed, s.first_seed + s.games - 1, s.jobs);
   } else {
-    std::printf("%d games at the default strength, seeds %d to %d, %d at a time\n", s.games,
-                s.first_seed, s.first_seed + s.games - 1, s.jobs);
+    std::printf("%d games at the default strength with %s, seeds %d to %d, %d at a time\n", s.games,
+                s.evaluation.name(), s.first_seed, s.first_seed + s.games - 1, s.jobs);
   }
   std::printf("%6s %8s %7s %9s  %s\n", "seed", "highest", "moves", "score", "ended");
   std::fflush(stdout);
