@@ -129,7 +129,11 @@ class searcher {
   decision decide(packed_board board, int depth, int cut_off);
 
   // The default strength, what autoplay plays: a search whose depth and cut-off follow the board
-  // (see depth_for and cut_off_for). Deterministic like any fixed depth.
+  // (see cut_off_for). With the engine's own evaluation the depth is depth_for(board); with a
+  // network the search goes one player move deeper at a time, up to 8, while the next depth, taken
+  // as eight times the positions of the last, keeps the decision within 40,000 positions: deep
+  // where few cells are empty and one spawn can ruin the board, shallow where many are.
+  // Deterministic like any fixed depth: positions are counted, not timed.
   decision decide(const int b[4][4]);
   decision decide(packed_board board);
 
@@ -148,12 +152,15 @@ class searcher {
   // The same with another cut-off in place of 159 (0 to 254, others taken as the nearest).
   float value_after_move(packed_board board, int depth, int cut_off);
 
-  // A hint for a player waiting for it: deepens the search one player move at a time, with the
-  // default strength's cut-off (cut_off_for), and answers with the deepest search that finished
-  // within the budget, the move decide(board, depth, cut_off_for(board)) plays (always at least
-  // depth 1, which takes well under a millisecond); beyond depth_for(board), a depth that could
-  // not finish in the time left is not started. Stops at max_depth. Past the budget it stops
-  // within microseconds of search. Not deterministic: it depends on the clock.
+  // A hint for a player waiting for it. With the engine's own evaluation it deepens the search one
+  // player move at a time, with the default strength's cut-off (cut_off_for), and answers with the
+  // deepest search that finished within the budget, the move decide(board, depth,
+  // cut_off_for(board)) plays (always at least depth 1, which takes well under a millisecond);
+  // beyond depth_for(board), a depth that could not finish in the time left is not started. With a
+  // network it is never weaker than the default strength's decision: it starts from that decision
+  // and deepens from there while the next depth could finish in time, so it takes the budget or
+  // that decision's time, whichever is longer. Stops at max_depth. Past the budget it stops within
+  // microseconds of search. Not deterministic: it depends on the clock.
   decision hint(const int b[4][4], std::chrono::milliseconds budget = hint_budget,
                 int max_depth = 10);
 

@@ -2,6 +2,7 @@
 #include "engine/network.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,24 +30,7 @@ class reader {
     return true;
   }
 
-  // A varint of at most 64 bits.
-  bool take_varint(std::uint64_t& value) {
-    value = 0;
-    for (unsigned shift = 0; shift < 64; shift += 7) {
-      if (at_ == bytes_.size()) {
-        return false;
-      }
-      const unsigned char byte = bytes_[at_++];
-      value |= std::uint64_t{byte & 0x7FU} << shift;
-      if ((byte & 0x80U) == 0) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  std::size_t at() const { return at_; }
-  std::size_t left() const { return bytes_.size() - at_; }
+  std::span<const unsigned char> rest() const { return bytes_.subspan(at_); }
 
  private:
   std::span<const unsigned char> bytes_;
@@ -67,6 +51,25 @@ void put_varint(std::vector<unsigned char>& out, std::uint64_t value) {
   out.push_back(static_cast<unsigned char>(value));
 }
 
+// A varint of at most 64 bits off the front of bytes.
+inline bool take_varint(std::span<const unsigned char>& bytes, std::uint64_t& value) {
+  if (!bytes.empty() && bytes.front() < 0x80U) {
+    value = bytes.front();  // most of a network's are one byte
+    bytes = bytes.subspan(1);
+    return true;
+  }
+  value = 0;
+  for (unsigned shift = 0; shift < 64 && !bytes.empty(); shift += 7) {
+    const unsigned char byte = bytes.front();
+    bytes = bytes.subspan(1);
+    value |= std::uint64_t{byte & 0x7FU} << shift;
+    if ((byte & 0x80U) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool is_tuple(packed_board mask, int& cells) {
   // Whole nibbles only, each cell at most once (a mask cannot say otherwise).
   for (packed_board m = mask; m != 0; m >>= 4U) {
@@ -81,11 +84,23 @@ bool is_tuple(packed_board mask, int& cells) {
 }  // namespace
 
 std::uint64_t network_checksum(std::span<const unsigned char> bytes) {
-  std::uint64_t hash = 0xCBF29CE484222325ULL;
-  for (const unsigned char byte : bytes) {
-    hash = (hash ^ byte) * 0x100000001B3ULL;
+  constexpr std::uint64_t odd = 0x9E3779B97F4A7C15ULL;
+  const auto step = [](std::uint64_t h, std::uint64_t w) { return std::rotl((h ^ w) * odd, 31); };
+  std::uint64_t lane[4] = {1, 2, 3, 4};
+  std::size_t at = 0;
+  for (; bytes.size() - at >= 32; at += 32) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, bytes.data() + at + 8 * k, 8);
+      lane[k] = step(lane[k], w);
+    }
   }
-  return hash;
+  for (std::size_t k = 0; at < bytes.size(); at += 8, ++k) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
+    lane[k] = step(lane[k], w);
+  }
+  return step(step(step(step(lane[0], lane[1]), lane[2]), lane[3]), bytes.size());
 }
 
 std::size_t network_shape::weights_per_stage() const {
@@ -193,25 +208,31 @@ std::unique_ptr<network> network::read(std::span<const unsigned char> bytes) {
       std::copy_n(from, n->per_stage_, from + static_cast<std::ptrdiff_t>(n->per_stage_));
     }
   };
+  std::span<const unsigned char> stream = r.rest();
+  std::int16_t* const weights = n->weights_.data();
   std::size_t at = 0;
+  std::size_t stage_ends = n->per_stage_;  // where the stage of at ends
   for (std::uint32_t k = 0; k < not_zero; ++k) {
     std::uint64_t zeros = 0;
     std::uint64_t zigzag = 0;
-    if (!r.take_varint(zeros) || zeros >= all - at || !r.take_varint(zigzag) || zigzag == 0 ||
-        zigzag > 0x1FFFFU) {
+    if (!take_varint(stream, zeros) || zeros >= all - at || !take_varint(stream, zigzag) ||
+        zigzag == 0 || zigzag > 0x1FFFFU) {
       return nullptr;
     }
     at += static_cast<std::size_t>(zeros);
-    start_stages_to(at / n->per_stage_);
+    if (at >= stage_ends) {
+      start_stages_to(at / n->per_stage_);
+      stage_ends = (at / n->per_stage_ + 1) * n->per_stage_;
+    }
     const auto magnitude = static_cast<std::int32_t>(zigzag >> 1U);
-    const std::int32_t weight = n->weights_[at] + ((zigzag & 1U) != 0 ? -magnitude - 1 : magnitude);
+    const std::int32_t weight = weights[at] + ((zigzag & 1U) != 0 ? -magnitude - 1 : magnitude);
     if (weight < INT16_MIN || weight > INT16_MAX) {
       return nullptr;
     }
-    n->weights_[at++] = static_cast<std::int16_t>(weight);
+    weights[at++] = static_cast<std::int16_t>(weight);
   }
   start_stages_to(stages - 1);
-  if (r.left() != 0) {
+  if (!stream.empty()) {
     return nullptr;
   }
   return n;

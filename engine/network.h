@@ -12,7 +12,7 @@
 //   was not) and then the difference zigzagged (0, -1, 1, -2, ... as 0, 1, 2, 3, ...), each a
 //   varint (seven bits a byte, low first, the high bit on every byte but the last); the
 //   differences after the last of them are zero;
-//   then u64 FNV-1a of every byte before it.
+//   then the u64 checksum of every byte before it (network_checksum).
 // Most weights are zero (cell values their stage never holds, patterns no game met) and a later
 // stage differs from the one before it mostly where it holds the larger tiles, so a file is a
 // fraction of the weights' size in memory.
@@ -62,7 +62,11 @@ class network {
   std::vector<std::int16_t> weights_;
 };
 
-// FNV-1a of bytes: what a network file ends with, over every byte before it.
+// What a network file ends with, over every byte before it: the bytes as little-endian 64-bit
+// words (the last one padded with zero bytes) dealt in turn to four lanes, each lane h taking
+// word w as h = rotl((h ^ w) * 0x9E3779B97F4A7C15, 31), from 1, 2, 3 and 4; then the lanes and the
+// count of bytes mixed into one by the same step. Damage anywhere changes it; four lanes make it
+// quick enough to check a whole network on its first use.
 std::uint64_t network_checksum(std::span<const unsigned char> bytes);
 
 // A network's shape: its tuples' masks and the largest-tile exponents at which its stages after

@@ -255,6 +255,35 @@ struct searcher::state {
     return answer;
   }
 
+  // A hint with a network: the default strength's decision, then one player move deeper at a time
+  // by the clock while the next search, taken as learned_growth times the last, fits before the
+  // deadline and depth stays within most; the deepest search that finished. So it never plays
+  // weaker than autoplay (up to most), and takes no longer than the budget or autoplay's
+  // decision.
+  decision deepened(packed_board b, std::chrono::milliseconds budget, int most) {
+    const auto started = std::chrono::steady_clock::now();
+    cut = cut_off_for(b);
+    decision answer =
+        within_positions(b, learned_positions, learned_growth, std::min(most, deepest_learned));
+    auto last_took = std::chrono::steady_clock::now() - started;
+    timed = true;
+    deadline = started + budget;
+    for (int depth = answer.depth + 1; depth <= most && answer.result == outcome::move; ++depth) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now + learned_growth * last_took >= deadline) {
+        break;
+      }
+      const decision deeper = root(b, depth);
+      if (stopped) {
+        break;
+      }
+      answer = deeper;
+      last_took = std::chrono::steady_clock::now() - now;
+    }
+    answer.positions = positions;
+    return answer;
+  }
+
   // The root: which move is best, searched to depth. Equal values go to the earlier direction.
   decision root(packed_board b, int depth) {
     const to_move p(b);
@@ -362,9 +391,7 @@ decision searcher::hint(const int b[4][4], std::chrono::milliseconds budget, int
   }
   state& s = *state_;
   if (s.learned != nullptr) {
-    // Never shallower than autoplay's move: deepened by the clock past the depth it reaches.
-    const int chosen = decide(p.board).depth;
-    return detail::deepen(s, p.board, budget, chosen, std::min(max_depth, deepest), learned_growth);
+    return s.deepened(p.board, budget, std::min(max_depth, deepest));
   }
   s.cut = cut_off_for(p.board);
   // A search one player move deeper takes about four times as long as the last.

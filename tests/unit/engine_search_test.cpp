@@ -117,11 +117,14 @@ TEST_P(EngineSearch, HintAnswersWithAMove) {
   const engine::decision d = searcher.hint(b, std::chrono::milliseconds(30));
   EXPECT_EQ(d.result, outcome::move);
   EXPECT_GE(d.depth, 1);
-  // A budget too small for anything still answers with the depth-1 move.
+  // A budget too small for anything still answers: with the engine's own evaluation with the
+  // depth-1 move, with a network with the default strength's.
   const engine::decision rushed = searcher.hint(b, std::chrono::milliseconds(0));
   EXPECT_EQ(rushed.result, outcome::move);
-  EXPECT_EQ(rushed.depth, 1);
-  EXPECT_EQ(rushed.best, searcher.decide(b, 1).best);
+  const engine::decision fallback =
+      GetParam() == evaluation::handmade ? searcher.decide(b, 1) : searcher.decide(b);
+  EXPECT_EQ(rushed.depth, fallback.depth);
+  EXPECT_EQ(rushed.best, fallback.best);
 }
 
 // The search's value of a position, worked out here the slow way and without a table: every
