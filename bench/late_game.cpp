@@ -3,13 +3,16 @@
 // the engine to 32768 or to the end. It answers in fewer moves than whole games, so that a change
 // to the search or the evaluation can be compared before whole games confirm it.
 //
-//   quon_late_game [--depth N] [--runs N] [--move-limit N] [--target TILE] [BOARDS_FILE]
-//   quon_late_game --collect [--depth N] GAMES FIRST_SEED
+//   quon_late_game [--depth N] [--runs N] [--jobs N] [--move-limit N] [--target TILE]
+//                  [--network FILE | --handmade] [BOARDS_FILE]
+//   quon_late_game --collect [--depth N] [--network FILE | --handmade] GAMES FIRST_SEED
 //
 // A boards file (bench/late_game_boards.txt by default) holds one position per line, its 16 tiles
 // row by row; '#' starts a comment. Position k (from 0) of run r (from 0) is played from seed
 // 1000 * (r + 1) + k, the game core's game as quon plays it, so that a run is the same games for
-// the same engine; --target plays to another tile than 32768. --collect plays whole seeded games
+// the same engine, --jobs of them at a time (two by default) each in a process of its own;
+// --target plays to another tile than 32768; --network and --handmade choose the evaluation as
+// quon_strength's do. --collect plays whole seeded games
 // instead and prints, for each game, its board when 8192 first stands beside 4096 and 2048, and
 // when 16384 first stands beside 8192 and 4096 (the suite's moment), or where it was lost.
 // Processor time per decision is measured as quon_strength measures it.
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "bench/game_pool.h"
@@ -58,9 +62,11 @@ bool is_late(cells b) { return holds(b, 16384) && holds(b, 8192) && holds(b, 409
 struct settings {
   std::optional<int> depth;
   int runs = 1;
+  int jobs = 2;
   int move_limit = 40000;
   int target = 32768;
   bool collect = false;
+  quon::bench::evaluation_choice evaluation;
 };
 
 engine::decision decide(engine::searcher& searcher, cells board, const settings& s) {
@@ -111,7 +117,7 @@ game::session seeded_game(unsigned seed) {
 }
 
 int collect(const settings& s, int games, int first_seed) {
-  engine::searcher searcher;
+  engine::searcher searcher(20, s.evaluation.chosen());
   std::vector<double> times;
   for (int k = 0; k < games; ++k) {
     const auto seed = static_cast<unsigned>(first_seed + k);
@@ -187,43 +193,80 @@ bool read_positions(const char* path, std::vector<position>& out) {
   return ok;
 }
 
+// What a suite game's process hands back, in memory it shares with the pool.
+struct suite_record {
+  int highest;
+  int moves;
+  double seconds;
+  int decisions;  // decision times kept, at most most_decisions
+  static constexpr int most_decisions = 1 << 16;
+  float decision_ms[most_decisions];
+  quon::bench::game_progress progress;
+};
+
 int play_suite(const settings& s, const char* path) {
   std::vector<position> positions;
   if (!read_positions(path, positions)) {
     return 1;
   }
   if (s.depth) {
-    std::printf("%zu positions, %d run(s) each, depth %d\n", positions.size(), s.runs, *s.depth);
+    std::printf("%zu positions, %d run(s) each, depth %d with %s\n", positions.size(), s.runs,
+                *s.depth, s.evaluation.name());
   } else {
-    std::printf("%zu positions, %d run(s) each, the default strength\n", positions.size(), s.runs);
+    std::printf("%zu positions, %d run(s) each, the default strength with %s\n", positions.size(),
+                s.runs, s.evaluation.name());
   }
   std::printf("%4s %4s %8s %7s %8s\n", "pos", "run", "highest", "moves", "seconds");
-  engine::searcher searcher;
+  std::fflush(stdout);
+  const auto count = static_cast<int>(positions.size());
   std::vector<double> times;
   int reached = 0;
   long long all_moves = 0;
   double seconds = 0.0;
-  for (int run = 0; run < s.runs; ++run) {
-    for (std::size_t k = 0; k < positions.size(); ++k) {
-      game::session from_here =
-          seeded_game(static_cast<unsigned>(1000 * (run + 1)) + static_cast<unsigned>(k));
-      game::position start;
-      start.kind = game::board_kind::square;
-      std::copy(&positions[k].cells[0][0], &positions[k].cells[0][0] + 16, start.cells.begin());
-      if (!from_here.resume(start)) {
-        std::fprintf(stderr, "position %zu is no game\n", k + 1);
-        return 1;
-      }
-      const played p = play_on(
-          from_here, searcher, s, s.target, [](cells) { return false; }, times);
-      reached += p.highest >= s.target ? 1 : 0;
-      all_moves += p.moves;
-      seconds += p.seconds;
-      std::printf("%4zu %4d %8d %7d %8.1f\n", k + 1, run + 1, p.highest, p.moves, p.seconds);
-      std::fflush(stdout);
-    }
+  int games = 0;
+  const bool ran = quon::bench::run_games<suite_record>(
+      count * s.runs, s.jobs,
+      [&](int g, suite_record& r) {
+        const int run = g / count;
+        const int k = g % count;
+        engine::searcher searcher(20, s.evaluation.chosen());
+        game::session from_here =
+            seeded_game(static_cast<unsigned>(1000 * (run + 1)) + static_cast<unsigned>(k));
+        game::position start;
+        start.kind = game::board_kind::square;
+        const int* const first = &positions[static_cast<std::size_t>(k)].cells[0][0];
+        std::copy(first, first + 16, start.cells.begin());
+        if (!from_here.resume(start)) {
+          std::fprintf(stderr, "position %d is no game\n", k + 1);
+          std::exit(1);
+        }
+        std::vector<double> own;
+        const played p = play_on(
+            from_here, searcher, s, s.target, [](cells) { return false; }, own);
+        r.highest = p.highest;
+        r.moves = p.moves;
+        r.seconds = p.seconds;
+        r.decisions =
+            static_cast<int>(std::min<std::size_t>(own.size(), suite_record::most_decisions));
+        std::copy_n(own.begin(), r.decisions, r.decision_ms);
+      },
+      [&](int g, suite_record& r, quon::bench::game_end how) {
+        std::printf("%4d %4d %8d %7d %8.1f%s\n", g % count + 1, g / count + 1, r.highest, r.moves,
+                    r.seconds, how == quon::bench::game_end::cut_short ? "  (stopped)" : "");
+        std::fflush(stdout);
+        reached += r.highest >= s.target ? 1 : 0;
+        all_moves += r.moves;
+        seconds += r.seconds;
+        times.insert(times.end(), r.decision_ms, r.decision_ms + r.decisions);
+        ++games;
+      },
+      [&](int g) {
+        return "position " + std::to_string(g % count + 1) + " run " +
+               std::to_string(g / count + 1);
+      });
+  if (!ran || games == 0) {
+    return 1;
   }
-  const auto games = static_cast<int>(positions.size()) * s.runs;
   std::printf(
       "%d in %d of %d; moves per game %.0f; processor time %.0f s; per decision: "
       "median %.3f ms, 95th percentile %.3f ms, longest %.1f ms\n",
@@ -235,8 +278,8 @@ int play_suite(const settings& s, const char* path) {
 int usage(const char* program) {
   std::fprintf(
       stderr,
-      "usage: %s [--depth N] [--runs N] [--move-limit N] [--target TILE] [BOARDS_FILE] | --collect "
-      "[--depth N] GAMES FIRST_SEED\n",
+      "usage: %s [--depth N] [--runs N] [--jobs N] [--move-limit N] [--target TILE] [--network "
+      "FILE | --handmade] [BOARDS_FILE] | --collect [--depth N] GAMES FIRST_SEED\n",
       program);
   return 2;
 }
@@ -249,6 +292,9 @@ int main(int argc, char** argv) {
                                         {"move-limit", required_argument, nullptr, 'm'},
                                         {"target", required_argument, nullptr, 't'},
                                         {"collect", no_argument, nullptr, 'c'},
+                                        {"jobs", required_argument, nullptr, 'j'},
+                                        {"network", required_argument, nullptr, 'n'},
+                                        {"handmade", no_argument, nullptr, 'H'},
                                         {"help", no_argument, nullptr, 'h'},
                                         {nullptr, 0, nullptr, 0}};
   settings s;
@@ -258,13 +304,24 @@ int main(int argc, char** argv) {
     int value = 0;
     if (c == 'h') {
       std::printf(
-          "usage: %s [--depth N] [--runs N] [--move-limit N] [--target TILE] [BOARDS_FILE]\n"
-          "       %s --collect [--depth N] GAMES FIRST_SEED\n",
-          argv[0], argv[0]);
+          "usage: %s [--depth N] [--runs N] [--jobs N] [--move-limit N] [--target TILE]\n"
+          "       %*s [--network FILE | --handmade] [BOARDS_FILE]\n"
+          "       %s --collect [--depth N] [--network FILE | --handmade] GAMES FIRST_SEED\n",
+          argv[0], static_cast<int>(std::strlen(argv[0])), "", argv[0]);
       return 0;
     }
     if (c == 'c') {
       s.collect = true;
+      continue;
+    }
+    if (c == 'H') {
+      s.evaluation.handmade();
+      continue;
+    }
+    if (c == 'n') {
+      if (!s.evaluation.read(optarg)) {
+        return 2;
+      }
       continue;
     }
     if (c == '?' || !quon::bench::parse_count(optarg, value)) {
@@ -276,6 +333,8 @@ int main(int argc, char** argv) {
       s.runs = value;
     } else if (c == 't') {
       s.target = value;
+    } else if (c == 'j') {
+      s.jobs = value;
     } else {
       s.move_limit = value;
     }
