@@ -141,6 +141,7 @@ std::vector<unsigned char> network_file(const network_shape& shape, float unit,
     put(out, static_cast<std::uint32_t>(tile));
   }
   put(out, unit);
+  put(out, shape.handmade_share);
   put(out, not_zero);
   const std::size_t head = out.size();
   out.resize(head + body.size());
@@ -193,7 +194,9 @@ std::unique_ptr<network> network::read(std::span<const unsigned char> bytes) {
   }
   std::uint32_t not_zero = 0;
   const std::size_t all = n->per_stage_ * stages;
-  if (!r.take(n->unit_) || !std::isfinite(n->unit_) || n->unit_ <= 0.0F || !r.take(not_zero) ||
+  if (!r.take(n->unit_) || !std::isfinite(n->unit_) || n->unit_ <= 0.0F ||
+      !r.take(n->handmade_share_) || !std::isfinite(n->handmade_share_) ||
+      n->handmade_share_ < 0.0F || n->handmade_share_ > 1.0F || !r.take(not_zero) ||
       all > most_weights || not_zero > all) {
     return nullptr;
   }
@@ -263,7 +266,8 @@ float network::value(packed_board b) const {
       sum += table[i];
     }
   }
-  return unit_ * static_cast<float>(sum);
+  const float learnt = unit_ * static_cast<float>(sum);
+  return handmade_share_ == 0.0F ? learnt : learnt + handmade_share_ * evaluate(b);
 }
 
 }  // namespace quon::engine

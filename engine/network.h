@@ -5,7 +5,8 @@
 // The file, every number little-endian:
 //   "QNET"; u32 version (2); u32 tuples; u32 stages;
 //   u64 mask of each tuple (ntuple.h); u32 first largest tile exponent of stages 1, 2, ...;
-//   f32 value of one weight unit; u32 count of differences that are not zero;
+//   f32 value of one weight unit; f32 share of the engine's own evaluation (0 to 1);
+//   u32 count of differences that are not zero;
 //   the weights, stage by stage, within a stage tuple by tuple, 16^cells each, as 16-bit integers
 //   in units, each stage but the first as its differences from the stage before: for each
 //   difference that is not zero, the count of zero differences before it (since the last that
@@ -17,8 +18,11 @@
 // stage differs from the one before it mostly where it holds the larger tiles, so a file is a
 // fraction of the weights' size in memory.
 // A board's stage is the number of stage tiles its largest tile reaches; its value is the unit
-// times the sum of its stage's weights over the tuples and the board's eight images: the score
-// the game is expected to gain from the board on, just after a move and before the spawn.
+// times the sum of its stage's weights over the tuples and the board's eight images, plus the
+// share times the engine's own evaluation of it (evaluate, engine.h): the score the game is
+// expected to gain from the board on, just after a move and before the spawn. The share is what
+// the network was trained with: the engine's own evaluation, which knows to keep the large tiles
+// in order along an edge, is where its values start from, and its weights learn the rest.
 #ifndef QUON_ENGINE_NETWORK_H
 #define QUON_ENGINE_NETWORK_H
 
@@ -59,6 +63,7 @@ class network {
   int stage_tiles_[most_stages] = {};
   std::size_t per_stage_ = 0;
   float unit_ = 0.0F;
+  float handmade_share_ = 0.0F;
   std::vector<std::int16_t> weights_;
 };
 
@@ -69,11 +74,12 @@ class network {
 // quick enough to check a whole network on its first use.
 std::uint64_t network_checksum(std::span<const unsigned char> bytes);
 
-// A network's shape: its tuples' masks and the largest-tile exponents at which its stages after
-// the first begin (rising, each 1 to 15).
+// A network's shape: its tuples' masks, the largest-tile exponents at which its stages after the
+// first begin (rising, each 1 to 15), and the share of the engine's own evaluation in its values.
 struct network_shape {
   std::vector<packed_board> tuples;
   std::vector<int> stage_tiles;
+  float handmade_share = 0.0F;
 
   // Weights of one stage: 16^cells for each tuple.
   std::size_t weights_per_stage() const;

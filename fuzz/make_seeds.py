@@ -62,18 +62,19 @@ write('fuzz_engine', 'refused', exponents([1, 2, 0, 0, 0xE0, 15, 0, 0, 0, 0, 0, 
 
 # fuzz_network: a board's 16 exponents, then a network file without its checksum: "QNET",
 # version 2, tuples, stages, each tuple's cell mask, each later stage's first tile exponent, the
-# unit, the count of weights not zero, then for each of those a zero run and a zigzag varint.
-def network(masks, stage_tiles, unit, count, stream):
+# unit, the share of the engine's own evaluation, the count of weights not zero, then for each of
+# those a zero run and a zigzag varint.
+def network(masks, stage_tiles, unit, count, stream, share=0.0):
     return (struct.pack('<4sIII', b'QNET', 2, len(masks), len(stage_tiles) + 1) +
             b''.join(struct.pack('<Q', m) for m in masks) +
             b''.join(struct.pack('<I', t) for t in stage_tiles) +
-            struct.pack('<fI', unit, count) + bytes(stream))
+            struct.pack('<ffI', unit, share, count) + bytes(stream))
 
 
 mid_game = exponents([1, 0, 2, 3, 0, 4, 1, 3, 2, 5, 6, 1, 7, 8, 3, 2])
 write('fuzz_network', 'one_cell', mid_game + network([0xF], [], 1.0, 2, [0, 2, 3, 5]))
 write('fuzz_network', 'two_stages',
-      mid_game + network([0xFFFF, 0xFF00FF], [3], 0.5, 3, [0, 9, 70, 4, 0x80, 0x01, 3]))
+      mid_game + network([0xFFFF, 0xFF00FF], [3], 0.5, 3, [0, 9, 70, 4, 0x80, 0x01, 3], 0.01))
 write('fuzz_network', 'empty_weights', exponents([0] * 16) + network([0xFFFFF], [14, 15], 2.0, 0, []))
 
 # fuzz_play: a seed for the spawns, then keys (each byte's value picks the move).

@@ -389,7 +389,7 @@ TEST(EngineEvaluation, BoardAndTransposeEvaluateAlike) {
 // player would choose, so that nothing but the search's own arithmetic can make it agree with the
 // slow way, gains and stages and all.
 std::unique_ptr<engine::network> random_network() {
-  const engine::network_shape shape{{0xFFFFULL, 0xFF00FFULL}, {3}};
+  const engine::network_shape shape{{0xFFFFULL, 0xFF00FFULL}, {3}, 0.05F};
   std::mt19937 draw(29);
   std::uniform_int_distribution<int> weight(-2000, 2000);
   std::vector<std::int16_t> w(2 * shape.weights_per_stage());

@@ -20,8 +20,8 @@ using square_cells = int[4][4];
 using bytes = std::vector<unsigned char>;
 
 // Two tuples, a row and a square, in two stages, the second from the first 8 (exponent 3), so
-// that small boards reach it.
-const engine::network_shape small_shape{{0xFFFFULL, 0xFF00FFULL}, {3}};
+// that small boards reach it, and a share of the engine's own evaluation.
+const engine::network_shape small_shape{{0xFFFFULL, 0xFF00FFULL}, {3}, 0.125F};
 constexpr float small_unit = 0.75F;
 
 std::vector<std::int16_t> random_weights(const engine::network_shape& shape, unsigned seed) {
@@ -67,7 +67,8 @@ std::vector<std::function<void(const square_cells&, square_cells&)>> symmetries(
 }
 
 // A network's value worked out the slow way: each tuple's index read off each image cell by
-// cell, in the weights of the stage the largest tile chooses.
+// cell, in the weights of the stage the largest tile chooses, and the share of the engine's own
+// evaluation.
 float slow_value(const engine::network_shape& shape, const std::vector<std::int16_t>& w, float unit,
                  const square_cells& b) {
   int largest = 0;
@@ -100,7 +101,8 @@ float slow_value(const engine::network_shape& shape, const std::vector<std::int1
       offset += std::size_t{1} << (4 * cells_in);
     }
   }
-  return unit * static_cast<float>(sum);
+  return unit * static_cast<float>(sum) +
+         shape.handmade_share * engine::evaluate(engine::pack(b).board);
 }
 
 TEST(NetworkFile, ValuesABoardByItsTuplesOverEveryImageInItsStage) {
@@ -167,7 +169,7 @@ TEST(NetworkFile, RefusesEveryDamage) {
   const bytes good = engine::network_file(small_shape, small_unit, w);
   ASSERT_NE(engine::network::read(good), nullptr);
   // The fixed fields: magic 0, version 4, tuples 8, stages 12, masks 16 and 24, the stage tile
-  // 32, the unit 36, the count 40; the weights from 44.
+  // 32, the unit 36, the share 40, the count 44; the weights from 48.
   const std::uint32_t three = 3;
   const std::uint32_t zero = 0;
   const std::uint32_t twenty = 20;
@@ -176,6 +178,7 @@ TEST(NetworkFile, RefusesEveryDamage) {
   const std::uint64_t seven_cells = 0xFFFFFFFULL;
   const std::uint64_t scattered = 0xF0F0F0F0F0ULL;  // five runs: more than a gather takes
   const float negative = -1.0F;
+  const float two = 2.0F;
   const float not_a_number = std::numeric_limits<float>::quiet_NaN();
   struct damage {
     const char* name;
@@ -203,14 +206,17 @@ TEST(NetworkFile, RefusesEveryDamage) {
       {"a stage past 32768", patched(good, 32, &twenty, 4)},
       {"a negative unit", patched(good, 36, &negative, 4)},
       {"a unit not a number", patched(good, 36, &not_a_number, 4)},
-      {"more weights counted than there are", patched(good, 40, &many, 4)},
+      {"a negative share", patched(good, 40, &negative, 4)},
+      {"a share beyond 1", patched(good, 40, &two, 4)},
+      {"a share not a number", patched(good, 40, &not_a_number, 4)},
+      {"more weights counted than there are", patched(good, 44, &many, 4)},
       {"fewer counted than written", resealed(trailing)},
   };
   for (const damage& d : damages) {
     EXPECT_EQ(engine::network::read(d.file), nullptr) << d.name;
   }
   // One bit flipped, in each field of the header and here and there in the weights.
-  for (std::size_t at = 0; at < good.size(); at += at < 48 ? 3 : good.size() / 16) {
+  for (std::size_t at = 0; at < good.size(); at += at < 52 ? 3 : good.size() / 16) {
     bytes flipped = good;
     flipped[at] ^= 0x10U;
     EXPECT_EQ(engine::network::read(flipped), nullptr) << "bit flipped at " << at;
