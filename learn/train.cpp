@@ -1,10 +1,10 @@
 // Trains the square board's n-tuple network (engine/network.h) by temporal-difference learning
 // from self-play, and writes it as the engine's network file.
 //
-//   quon_train [--tuples "C,C,... C,C,..."] [--stages E,E,...] [--workers N] [--moves N]
-//              [--seed N] [--rate R] [--restart-tiles E,E,... --restart-share P] [--report N]
-//              [--resume FILE] [--out FILE]
-//   quon_train --export NETWORK [--in FILE]
+//   quon_train [--tuples "C,C,... C,C,..."] [--stages E,E,...] [--workers N] [--round N]
+//              [--moves N] [--seed N] [--rate R] [--restart-tiles E,E,... --restart-share P]
+//              [--handmade-share S] [--report N] [--resume FILE] [--out FILE]
+//   quon_train --export NETWORK [--in FILE] [--unit U] [--size-limit BYTES] [--handmade-share S]
 //
 // The player picks the move of the largest score gain plus the network's value of its result,
 // and after each move the value of the position before is moved towards the gain and value of
@@ -18,7 +18,7 @@
 // Workers play side by side in rounds of a fixed number of moves each, all reading the weights as
 // they stood at the round's start; the round's updates are then applied in worker order, split
 // by weight across the workers. So a run is the same for the same options and workers, whatever
-// the machine's timing: the weights depend on nothing else.
+// the machine's timing: the weights depend on nothing else. One worker is the online learner.
 #include <getopt.h>
 
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -115,18 +116,26 @@ struct settings {
   std::uint64_t seed = 1;
   float rate = 1.0F;
   std::vector<int> restart_tiles = {13, 14};
-  int restart_share = 50;         // percent of the games; 0: every game from the start
+  int restart_share = 50;  // percent of the games; 0: every game from the start
+  // Of the engine's own evaluation in every value, learnt around. At 1,000 M moves a network
+  // trained with 0.01 scored 123,453 a game to 119,040 without, but under the search with the same
+  // share it played worse: 4 of 28 games to 16384 at 750 M moves, where one trained without it for
+  // 2,000 M moves and played with the share reached 15. So 0 unless asked for.
+  float handmade_share = 0.0F;
   long long report = 10'000'000;  // moves between reports (and checkpoints)
   std::string resume;
   std::string out = "network.train";
-  std::string in;         // --export: the checkpoint to export
-  std::string export_to;  // --export: the network file
-  float unit = 1.0F;      // --export: points per weight unit
+  std::string in;                                   // --export: the checkpoint to export
+  std::string export_to;                            // --export: the network file
+  float unit = 1.0F;                                // --export: points per weight unit
+  std::size_t size_limit = std::size_t{16} << 20U;  // --export: the file's largest size
+  std::optional<float> export_share;  // --export: the share to play with, if not the trained one
 };
 
 // The weights as the trainer keeps them: floats, with each weight's sum of errors and of their
 // sizes for its coherence.
 struct weights {
+  float share = 0.0F;  // of the engine's own evaluation in every value
   std::vector<packed_board> masks;
   std::vector<ntuple::tuple> tuples;
   std::vector<int> stage_tiles;  // exponent at which stage k + 1 starts
@@ -137,12 +146,9 @@ struct weights {
   std::vector<float> errors;
   std::vector<float> sizes;
   std::vector<char> stage_ready;
-  // The round's errors for each weight, gathered before they are applied.
-  std::vector<float> round_sum;
-  std::vector<std::uint32_t> round_count;
 
-  weights(std::vector<packed_board> tuple_masks, std::vector<int> stages)
-      : masks(std::move(tuple_masks)), stage_tiles(std::move(stages)) {
+  weights(std::vector<packed_board> tuple_masks, std::vector<int> stages, float handmade_share)
+      : share(handmade_share), masks(std::move(tuple_masks)), stage_tiles(std::move(stages)) {
     for (const packed_board m : masks) {
       tuples.emplace_back(m);
       offset.push_back(per_stage);
@@ -153,8 +159,6 @@ struct weights {
     w.assign(all, 0.0F);
     errors.assign(all, 0.0F);
     sizes.assign(all, 0.0F);
-    round_sum.assign(all, 0.0F);
-    round_count.assign(all, 0);
     stage_ready.assign(stage_tiles.size() + 1, 0);
     stage_ready[0] = 1;
   }
@@ -180,10 +184,13 @@ struct weights {
     }
   }
 
+  // The share of the engine's own evaluation of b, the part of its value no weight holds.
+  float prior(packed_board b) const { return share == 0.0F ? 0.0F : share * engine::evaluate(b); }
+
   float value(packed_board b) const {
     const std::size_t base = per_stage * static_cast<std::size_t>(stage_of(b));
     const ntuple::images im(b);
-    float v = 0.0F;
+    float v = prior(b);
     for (std::size_t t = 0; t < tuples.size(); ++t) {
       const float* table = w.data() + base + offset[t];
       for (const packed_board image : im.of) {
@@ -193,8 +200,9 @@ struct weights {
     return v;
   }
 
-  float value_at(const std::uint32_t* at) const {
-    float v = 0.0F;
+  // The value of a board whose weights are at at and whose prior is prior.
+  float value_at(const std::uint32_t* at, float prior) const {
+    float v = prior;
     for (int k = 0; k < features; ++k) {
       v += w[at[k]];
     }
@@ -294,6 +302,7 @@ struct worker {
   bool has_last = false;
   std::vector<std::uint32_t> last;  // the last afterstate's weights
   int last_stage = 0;
+  float last_prior = 0.0F;
   long long moves = 0;
   double score = 0.0;
   // For each restart tile, boards where this worker's games first reached it.
@@ -365,7 +374,7 @@ void play_round(const settings& s, const weights& net, worker& k) {
     const choice c = best_move(net, k.board);
     if (!c.any) {
       if (k.has_last) {
-        record(net, k, -net.value_at(k.last.data()));
+        record(net, k, -net.value_at(k.last.data(), k.last_prior));
       }
       if (k.counted) {
         k.done.add(largest(k.board), k.moves, k.score);
@@ -374,11 +383,12 @@ void play_round(const settings& s, const weights& net, worker& k) {
       continue;
     }
     if (k.has_last) {
-      record(net, k, c.value - net.value_at(k.last.data()));
+      record(net, k, c.value - net.value_at(k.last.data(), k.last_prior));
     }
     k.last_stage = net.stage_of(c.after);
     k.reached_stage = std::max(k.reached_stage, k.last_stage);
     net.indices(c.after, k.last_stage, k.last.data());
+    k.last_prior = net.prior(c.after);
     k.has_last = true;
     k.score += c.gain;
     ++k.moves;
@@ -407,15 +417,15 @@ std::vector<int> stages_reached_first(const weights& net, const std::vector<work
   return first;
 }
 
-// Applies the round's updates to the weights of one part (see part_of). A stage first reached
-// in the round starts from the stage before it (this part's share of it), and the round's
-// updates of its weights, valued with its empty tables, are dropped. A weight met several times
-// in the round takes the mean of its errors, once: each error was made against the weights of
-// the round's start, so their sum would count the same error many times over on the boards
-// every game meets.
+// Applies the round's updates to the weights of one part (see part_of), in worker order and, for
+// a worker, in the order it made them, each as the online learner makes it. A stage first
+// reached in the round starts from the stage before it (this part's share of it), and the
+// round's updates of its weights, valued with its empty tables, are dropped. Each error was made
+// against the weights of the round's start, but a round is short: at 60 M moves, six workers in
+// rounds of 16 moves scored 71,320 a game as one worker updating after every move scored 70,937,
+// where the mean of a weight's errors in a round, once, scored 62,899.
 void apply_part(const settings& s, weights& net, const std::vector<worker>& workers,
-                std::size_t part, const std::vector<int>& first_reached,
-                std::vector<std::uint32_t>& touched) {
+                std::size_t part, const std::vector<int>& first_reached) {
   const std::size_t parts = workers.size();
   for (const int stage : first_reached) {
     const std::size_t to = net.per_stage * static_cast<std::size_t>(stage);
@@ -428,28 +438,17 @@ void apply_part(const settings& s, weights& net, const std::vector<worker>& work
     }
   }
   const float step = s.rate / static_cast<float>(net.features);
-  touched.clear();
   for (const worker& k : workers) {
     for (const worker::update& u : k.parts[part]) {
       const std::uint32_t i = u.weight;
       if (net.stage_ready[i / net.per_stage] == 0) {
         continue;
       }
-      if (net.round_count[i] == 0) {
-        touched.push_back(i);
-      }
-      net.round_sum[i] += u.error;
-      ++net.round_count[i];
+      const float coherence = net.sizes[i] == 0.0F ? 1.0F : std::fabs(net.errors[i]) / net.sizes[i];
+      net.w[i] += step * coherence * u.error;
+      net.errors[i] += u.error;
+      net.sizes[i] += std::fabs(u.error);
     }
-  }
-  for (const std::uint32_t i : touched) {
-    const float error = net.round_sum[i] / static_cast<float>(net.round_count[i]);
-    net.round_sum[i] = 0.0F;
-    net.round_count[i] = 0;
-    const float coherence = net.sizes[i] == 0.0F ? 1.0F : std::fabs(net.errors[i]) / net.sizes[i];
-    net.w[i] += step * coherence * error;
-    net.errors[i] += error;
-    net.sizes[i] += std::fabs(error);
   }
 }
 
@@ -487,7 +486,9 @@ void print_report(long long moves, const tally& t, double seconds, long long rou
 }
 
 // The checkpoint: the shape, how far the run got, the weights and their coherence sums.
-constexpr char checkpoint_magic[8] = {'Q', 'T', 'R', 'A', 'I', 'N', '0', '1'};
+// "QTRAIN01" had no share (0); "QTRAIN02" keeps it after the stage tiles.
+constexpr char checkpoint_magic[8] = {'Q', 'T', 'R', 'A', 'I', 'N', '0', '2'};
+constexpr char first_checkpoint_magic[8] = {'Q', 'T', 'R', 'A', 'I', 'N', '0', '1'};
 
 template <class T>
 bool write_all(std::FILE* f, const T* data, std::size_t count) {
@@ -509,6 +510,7 @@ bool save(const weights& net, long long moves_done, const std::string& path) {
   bool ok = write_all(f, checkpoint_magic, 8) && write_all(f, head, 4) &&
             write_all(f, net.masks.data(), net.masks.size()) &&
             write_all(f, net.stage_tiles.data(), net.stage_tiles.size()) &&
+            write_all(f, &net.share, 1) &&
             write_all(f, net.stage_ready.data(), net.stage_ready.size()) &&
             write_all(f, net.w.data(), net.w.size()) &&
             write_all(f, net.errors.data(), net.errors.size()) &&
@@ -517,16 +519,20 @@ bool save(const weights& net, long long moves_done, const std::string& path) {
   return ok && std::rename(part.c_str(), path.c_str()) == 0;
 }
 
-// Reads a checkpoint's shape (into s) and, when net is given, its weights too.
+// Reads a checkpoint's shape (into s) and, when w or net is given, its weights too (into w, with
+// each weight's sum of error sizes into sizes when that is given too).
 bool load(const std::string& path, settings& s, long long& moves_done,
-          std::vector<float>* w = nullptr, weights* net = nullptr) {
+          std::vector<float>* w = nullptr, weights* net = nullptr,
+          std::vector<float>* sizes = nullptr) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
     return false;
   }
   char magic[8];
   std::uint64_t head[4] = {};
-  bool ok = read_all(f, magic, 8) && std::memcmp(magic, checkpoint_magic, 8) == 0 &&
+  bool ok = read_all(f, magic, 8) &&
+            (std::memcmp(magic, checkpoint_magic, 8) == 0 ||
+             std::memcmp(magic, first_checkpoint_magic, 8) == 0) &&
             read_all(f, head, 4) && head[0] <= 16 && head[1] <= 3;
   if (ok) {
     s.tuples.resize(head[0]);
@@ -534,12 +540,21 @@ bool load(const std::string& path, settings& s, long long& moves_done,
     moves_done = static_cast<long long>(head[2]);
     ok = read_all(f, s.tuples.data(), s.tuples.size()) &&
          read_all(f, s.stage_tiles.data(), s.stage_tiles.size());
+    s.handmade_share = 0.0F;
+    if (ok && std::memcmp(magic, checkpoint_magic, 8) == 0) {
+      ok = read_all(f, &s.handmade_share, 1);
+    }
   }
   std::vector<char> ready(head[1] + 1);
   ok = ok && read_all(f, ready.data(), ready.size());
   if (ok && w != nullptr) {
     w->resize(head[3]);
     ok = read_all(f, w->data(), w->size());
+    if (ok && sizes != nullptr) {
+      sizes->resize(head[3]);
+      ok = std::fseek(f, static_cast<long>(head[3] * sizeof(float)), SEEK_CUR) == 0 &&
+           read_all(f, sizes->data(), sizes->size());
+    }
   }
   if (ok && net != nullptr) {
     ok = net->w.size() == head[3] && read_all(f, net->w.data(), net->w.size()) &&
@@ -551,13 +566,32 @@ bool load(const std::string& path, settings& s, long long& moves_done,
   return ok;
 }
 
-// The engine's network file (see engine/network.h): the weights rounded to whole units, of
-// unit points each, or of the largest weight's 32767th part where that is larger.
+// The weights rounded to whole units, each stage's weight that fewer errors than least moved
+// (the sum of their sizes below it) taken as the stage before it has it, or in the first stage
+// as 0: a network file then stores nothing for it.
+std::vector<std::int16_t> rounded(const std::vector<float>& w, const std::vector<float>& sizes,
+                                  std::size_t per_stage, float unit, float least) {
+  std::vector<std::int16_t> units(w.size());
+  for (std::size_t k = 0; k < w.size(); ++k) {
+    if (sizes[k] < least) {
+      units[k] = k < per_stage ? std::int16_t{0} : units[k - per_stage];
+    } else {
+      units[k] = static_cast<std::int16_t>(std::lround(w[k] / unit));
+    }
+  }
+  return units;
+}
+
+// The engine's network file (see engine/network.h): the weights in units of unit points (or of
+// the largest weight's 32767th part where that is larger), and the share of the engine's own
+// evaluation the network was trained with, or the one given. Where the file would be larger than
+// the limit, the weights the fewest errors moved go first, as few as bring it within the limit.
 int export_network(const settings& s) {
   settings shape;
   long long moves_done = 0;
   std::vector<float> w;
-  if (!load(s.in, shape, moves_done, &w)) {
+  std::vector<float> sizes;
+  if (!load(s.in, shape, moves_done, &w, nullptr, &sizes)) {
     std::fprintf(stderr, "%s: not a checkpoint of quon_train\n", s.in.c_str());
     return 1;
   }
@@ -566,20 +600,43 @@ int export_network(const settings& s) {
     largest_weight = std::max(largest_weight, std::fabs(v));
   }
   const float unit = std::max(s.unit, largest_weight / 32767.0F);
-  std::vector<std::int16_t> units(w.size());
-  for (std::size_t k = 0; k < w.size(); ++k) {
-    units[k] = static_cast<std::int16_t>(std::lround(w[k] / unit));
+  const engine::network_shape network_shape{
+      shape.tuples, shape.stage_tiles, s.export_share ? *s.export_share : shape.handmade_share};
+  const std::size_t per_stage = network_shape.weights_per_stage();
+  const auto file_for = [&](float least) {
+    return engine::network_file(network_shape, unit, rounded(w, sizes, per_stage, unit, least));
+  };
+  float least = 0.0F;
+  std::vector<unsigned char> out = file_for(least);
+  if (out.size() > s.size_limit) {
+    // The smallest threshold within the limit, found by halving a range of sums.
+    float low = 0.0F;
+    float high = *std::max_element(sizes.begin(), sizes.end()) + 1.0F;
+    for (int step = 0; step < 40; ++step) {
+      const float middle = low + (high - low) / 2.0F;
+      (file_for(middle).size() > s.size_limit ? low : high) = middle;
+    }
+    least = high;
+    out = file_for(least);
+    if (out.size() > s.size_limit) {
+      std::fprintf(stderr, "%s: even without its weights the network takes %zu bytes, over %zu\n",
+                   s.export_to.c_str(), out.size(), s.size_limit);
+      return 1;
+    }
   }
-  const std::vector<unsigned char> out =
-      engine::network_file({shape.tuples, shape.stage_tiles}, unit, units);
   std::FILE* f = std::fopen(s.export_to.c_str(), "wb");
   const bool written = f != nullptr && std::fwrite(out.data(), 1, out.size(), f) == out.size();
   if (f == nullptr || std::fclose(f) != 0 || !written) {
     std::fprintf(stderr, "cannot write %s\n", s.export_to.c_str());
     return 1;
   }
-  std::printf("%s: %zu bytes, unit %g, %lld M moves of training\n", s.export_to.c_str(), out.size(),
-              static_cast<double>(unit), moves_done / 1'000'000);
+  const auto dropped = static_cast<std::size_t>(
+      std::count_if(sizes.begin(), sizes.end(), [least](float a) { return a > 0 && a < least; }));
+  std::printf(
+      "%s: %zu bytes, unit %g, %zu weights met too seldom left out (their errors' sizes summing "
+      "below %g), %lld M moves of training\n",
+      s.export_to.c_str(), out.size(), static_cast<double>(unit), dropped,
+      static_cast<double>(least), moves_done / 1'000'000);
   return 0;
 }
 
@@ -589,7 +646,7 @@ int train(settings s) {
     std::fprintf(stderr, "%s: not a checkpoint of quon_train\n", s.resume.c_str());
     return 1;
   }
-  weights net(s.tuples, s.stage_tiles);
+  weights net(s.tuples, s.stage_tiles, s.handmade_share);
   if (!s.resume.empty() && !load(s.resume, s, moves_done, nullptr, &net)) {
     std::fprintf(stderr, "%s: cannot be read\n", s.resume.c_str());
     return 1;
@@ -616,12 +673,11 @@ int train(settings s) {
   // also keeps the books between the barriers.
   auto run = [&](int id) {
     worker& mine = workers[static_cast<std::size_t>(id)];
-    std::vector<std::uint32_t> touched;
     while (true) {
       play_round(s, net, mine);
       sync.arrive_and_wait();
       const std::vector<int> first_reached = stages_reached_first(net, workers);
-      apply_part(s, net, workers, static_cast<std::size_t>(id), first_reached, touched);
+      apply_part(s, net, workers, static_cast<std::size_t>(id), first_reached);
       sync.arrive_and_wait();
       if (id == 0) {
         for (const int stage : first_reached) {
@@ -733,8 +789,9 @@ constexpr const char* usage_text =
     "usage: quon_train [--tuples \"C,C,... C,C,...\"] [--stages E,...] [--workers N] [--round N]\n"
     "                  [--moves N] [--seed N] [--rate R] [--restart-tiles E,... --restart-share "
     "P]\n"
-    "                  [--report N] [--resume FILE] [--out FILE]\n"
-    "       quon_train --export NETWORK [--in FILE] [--unit U]\n";
+    "                  [--handmade-share S] [--report N] [--resume FILE] [--out FILE]\n"
+    "       quon_train --export NETWORK [--in FILE] [--unit U] [--size-limit BYTES]\n"
+    "                  [--handmade-share S]\n";
 
 int usage_error(const char* what) {
   std::fprintf(stderr, "quon_train: %s (see quon_train --help)\n", what);
@@ -754,12 +811,14 @@ int main(int argc, char** argv) {
                                    {"rate", required_argument, nullptr, 'r'},
                                    {"restart-tiles", required_argument, nullptr, 'T'},
                                    {"restart-share", required_argument, nullptr, 'P'},
+                                   {"handmade-share", required_argument, nullptr, 'H'},
                                    {"report", required_argument, nullptr, 'n'},
                                    {"resume", required_argument, nullptr, 'u'},
                                    {"out", required_argument, nullptr, 'o'},
                                    {"in", required_argument, nullptr, 'i'},
                                    {"export", required_argument, nullptr, 'x'},
                                    {"unit", required_argument, nullptr, 'U'},
+                                   {"size-limit", required_argument, nullptr, 'L'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
   opterr = 0;  // one line of our own says what is wrong
@@ -800,6 +859,10 @@ int main(int argc, char** argv) {
       case 'P':
         ok = parse(value, 0, 100, s.restart_share);
         break;
+      case 'H':
+        ok = parse(value, 0.0F, 1.0F, s.handmade_share);
+        s.export_share = s.handmade_share;
+        break;
       case 'n':
         ok = parse(value, 1LL, 1LL << 50U, s.report);
         break;
@@ -817,6 +880,9 @@ int main(int argc, char** argv) {
         break;
       case 'U':
         ok = parse(value, 0.0F, 1e6F, s.unit) && s.unit > 0.0F;
+        break;
+      case 'L':
+        ok = parse(value, std::size_t{64}, std::size_t{1} << 40U, s.size_limit);
         break;
       default:
         return usage_error(optopt != 0 ? "an option it does not know or that needs a value"
