@@ -1,8 +1,8 @@
 // The engine's search on positions where the right answer is plain, and the promises a caller
 // relies on: "no move" when nothing changes the board, the same answer for the same board and
 // depth whatever came before, a hint that answers with a move; with the engine's own evaluation
-// and with the network built in. Then the search's values, worked out the slow way, for both
-// kinds of evaluation.
+// and through a network. Then the search's values, worked out the slow way, for both kinds of
+// evaluation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,24 +23,40 @@ using engine::direction;
 using engine::outcome;
 using board = int[4][4];
 
-// The plain answers hold for either evaluation: the engine's own, and the network built in.
-enum class evaluation { handmade, built_in };
+// The plain answers hold for either evaluation: the engine's own, and a network's. The network
+// here has learnt nothing: it takes the whole of the engine's own evaluation, and its weights,
+// all alike, add the constant that lifts a lost game's value to 0, where a network values a game
+// with nothing more to score. So its answers are as plain, while the search takes the network's
+// way (values with each move's gain, its default strength and hint).
+enum class evaluation { handmade, network };
+
+const engine::network* untrained_network() {
+  static const std::unique_ptr<engine::network> read = [] {
+    const engine::network_shape shape{{0xFFFFULL}, {}, 1.0F};
+    const float unit = -engine::lost_value() / 8.0F;  // one weight in each of the eight images
+    return engine::network::read(engine::network_file(
+        shape, unit, std::vector<std::int16_t>(shape.weights_per_stage(), 1)));
+  }();
+  return read.get();
+}
 
 class EngineSearch : public ::testing::TestWithParam<evaluation> {
  protected:
-  void SetUp() override {
-    if (GetParam() == evaluation::built_in && engine::built_in_network() == nullptr) {
-      GTEST_SKIP() << "built without a network";
-    }
-  }
   static const engine::network* chosen() {
-    return GetParam() == evaluation::built_in ? engine::built_in_network() : nullptr;
+    return GetParam() == evaluation::network ? untrained_network() : nullptr;
   }
   engine::searcher searcher{16, chosen()};
 };
 
+TEST(EngineSearchNetwork, TheUntrainedNetworkValuesAsTheEngineDoes) {
+  ASSERT_NE(untrained_network(), nullptr);
+  const board mid_game = {{2, 0, 4, 8}, {0, 16, 2, 8}, {4, 32, 64, 2}, {128, 256, 8, 4}};
+  const engine::packed_board b = engine::pack(mid_game).board;
+  EXPECT_FLOAT_EQ(untrained_network()->value(b), engine::evaluate(b) - engine::lost_value());
+}
+
 INSTANTIATE_TEST_SUITE_P(Evaluations, EngineSearch,
-                         ::testing::Values(evaluation::handmade, evaluation::built_in),
+                         ::testing::Values(evaluation::handmade, evaluation::network),
                          [](const ::testing::TestParamInfo<evaluation>& param) {
                            return param.param == evaluation::handmade ? "Handmade" : "Network";
                          });
