@@ -84,13 +84,19 @@ struct played {
 };
 
 // Plays game from its board until target stands, no move is left, or the move limit; when stop
-// is given, also until stop(board) holds. Decision times go to times.
+// is given, also until stop(board) holds. Decision times go to times, and how far it has got to
+// progress when given.
 template <class Stop>
 played play_on(game::session& played_game, engine::searcher& searcher, const settings& s,
-               int target, Stop&& stop, std::vector<double>& times) {
+               int target, Stop&& stop, std::vector<double>& times,
+               quon::bench::game_progress* progress = nullptr) {
   played p;
   for (;;) {
     p.highest = played_game.largest_tile();
+    if (progress != nullptr) {
+      progress->moves.store(p.moves, std::memory_order_relaxed);
+      progress->highest.store(p.highest, std::memory_order_relaxed);
+    }
     if (p.highest >= target || stop(played_game.cells()) || p.moves >= s.move_limit) {
       return p;
     }
@@ -242,7 +248,7 @@ int play_suite(const settings& s, const char* path) {
         }
         std::vector<double> own;
         const played p = play_on(
-            from_here, searcher, s, s.target, [](cells) { return false; }, own);
+            from_here, searcher, s, s.target, [](cells) { return false; }, own, &r.progress);
         r.highest = p.highest;
         r.moves = p.moves;
         r.seconds = p.seconds;

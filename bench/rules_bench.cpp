@@ -8,6 +8,7 @@
 
 #include "bench/mid_game_boards.h"
 #include "engine/engine.h"
+#include "engine/network.h"
 #include "rules/tile_rules.h"
 
 namespace {
@@ -154,9 +155,28 @@ BENCHMARK(engine_move<engine::move_right>)->Name("engine_move/right");
 BENCHMARK(engine_move<engine::move_up>)->Name("engine_move/up");
 BENCHMARK(engine_move<engine::move_down>)->Name("engine_move/down");
 
-// One decision at a fixed depth (the argument) on each mid-game board in turn.
+// The built-in network's value of each mid-game board in turn (skipped without one).
+void network_value(benchmark::State& state) {
+  const engine::network* net = engine::built_in_network();
+  if (net == nullptr) {
+    state.SkipWithError("built without a network");
+    return;
+  }
+  float sum = 0.0F;
+  over_boards(state, packed_boards(), [&](engine::packed_board& work) { sum += net->value(work); });
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(network_value);
+
+// One decision at a fixed depth (the argument) on each mid-game board in turn, with the engine's
+// own evaluation and with the network built in (skipped without one).
+template <bool learned>
 void engine_decision(benchmark::State& state) {
-  engine::searcher searcher;
+  if (learned && engine::built_in_network() == nullptr) {
+    state.SkipWithError("built without a network");
+    return;
+  }
+  engine::searcher searcher(20, learned ? engine::built_in_network() : nullptr);
   const auto depth = static_cast<int>(state.range(0));
   std::uint64_t positions = 0;
   over_boards(state, packed_boards(), [&](engine::packed_board& work) {
@@ -167,9 +187,13 @@ void engine_decision(benchmark::State& state) {
   state.counters["positions/s"] =
       benchmark::Counter(static_cast<double>(positions), benchmark::Counter::kIsRate);
 }
-BENCHMARK(engine_decision)
+BENCHMARK(engine_decision<false>)
     ->Name("engine_decision/depth")
     ->DenseRange(1, 5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(engine_decision<true>)
+    ->Name("engine_decision_network/depth")
+    ->DenseRange(1, 4)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

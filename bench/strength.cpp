@@ -49,6 +49,7 @@ struct game_record {
   double seconds;  // processor time of the decisions; hints are timed by the clock on the wall
   int hints;
   float decision_ms[most_moves];
+  std::uint8_t decision_depth[most_moves];
   float hint_ms[most_hints];
   int hint_depth[most_hints];
   int chosen_depth[most_hints];  // the depth of the decision on the same boards
@@ -100,6 +101,7 @@ void play(unsigned seed, const settings& s, game_record& r) {
       return;
     }
     r.decision_ms[r.moves] = static_cast<float>(took * 1000.0);
+    r.decision_depth[r.moves] = static_cast<std::uint8_t>(std::min(d.depth, 255));
     r.positions += d.positions;
     r.seconds += took;
     if ((r.moves + 1) % hint_every == 0 && r.hints < most_hints) {
@@ -224,6 +226,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> decision_ms;
+  std::vector<long long> by_depth(65, 0);
   std::vector<double> hint_ms;
   std::vector<double> hint_depth;
   std::vector<double> hint_over_chosen;
@@ -235,6 +238,9 @@ int main(int argc, char** argv) {
   for (const game_record* g : done) {
     const game_record& r = *g;
     decision_ms.insert(decision_ms.end(), r.decision_ms, r.decision_ms + r.moves);
+    for (int k = 0; k < r.moves; ++k) {
+      ++by_depth[std::min<std::size_t>(r.decision_depth[k], by_depth.size() - 1)];
+    }
     hint_ms.insert(hint_ms.end(), r.hint_ms, r.hint_ms + r.hints);
     for (int k = 0; k < r.hints; ++k) {
       hint_depth.push_back(r.hint_depth[k]);
@@ -258,6 +264,15 @@ int main(int argc, char** argv) {
   std::printf(
       "processor time per decision: median %.3f ms, 95th percentile %.3f ms, longest %.1f ms\n",
       percentile(decision_ms, 0.5), percentile(decision_ms, 0.95), percentile(decision_ms, 1.0));
+  std::printf("depth of the decisions:");
+  for (std::size_t depth = 1; depth < by_depth.size(); ++depth) {
+    if (by_depth[depth] > 0) {
+      std::printf(" %zu: %.1f%%", depth,
+                  100.0 * static_cast<double>(by_depth[depth]) /
+                      static_cast<double>(std::max<std::size_t>(decision_ms.size(), 1)));
+    }
+  }
+  std::printf("\n");
   double deep_enough = 0.0;
   for (const double d : hint_over_chosen) {
     deep_enough += d;
