@@ -131,8 +131,9 @@ class searcher {
   // The default strength, what autoplay plays: a search whose depth and cut-off follow the board
   // (see cut_off_for). With the engine's own evaluation the depth is depth_for(board); with a
   // network the search goes one player move deeper at a time, up to 8, while the next depth, taken
-  // as eight times the positions of the last, keeps the decision within 40,000 positions: deep
-  // where few cells are empty and one spawn can ruin the board, shallow where many are.
+  // as eight times the positions of the last, keeps the decision within 150,000 positions: deep
+  // where few cells are empty and one spawn can ruin the board, shallow where many are. With a
+  // network the cut-off is learned_path_cost on every board.
   // Deterministic like any fixed depth: positions are counted, not timed.
   decision decide(const int b[4][4]);
   decision decide(packed_board board);
@@ -180,6 +181,9 @@ inline constexpr int unlikely_path_cost = 159;
 // The cut-off of decide(board) without a depth and of a hint: 159 on every board. Autoplay and
 // hints take it from here, so that a rule by the board changes both alike.
 int cut_off_for(packed_board board);
+
+// The cut-off of both with a network (about one in 30; see searcher::decide).
+inline constexpr int learned_path_cost = 80;
 
 // The value of a lost position: below the evaluation of every board.
 float lost_value();

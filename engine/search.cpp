@@ -99,7 +99,10 @@ constexpr int deepest_chosen = 8;
 
 // The default strength with a network (see within_positions): the positions a decision may
 // take, how many times the last search's positions the next is taken to need, and the deepest.
-constexpr std::uint64_t learned_positions = 40000;
+// With learned_path_cost (engine.h), a network's search gains more from a move deeper than from
+// unlikely spawns: of 28 games with the best network trained, 14 reached 16384 within 40,000
+// positions at a cut-off of one in 1,000, 18 within 150,000 at one in 100, 20 at one in 30.
+constexpr std::uint64_t learned_positions = 150000;
 constexpr int learned_growth = 8;
 constexpr int deepest_learned = 8;
 
@@ -262,7 +265,7 @@ struct searcher::state {
   // decision.
   decision deepened(packed_board b, std::chrono::milliseconds budget, int most) {
     const auto started = std::chrono::steady_clock::now();
-    cut = cut_off_for(b);
+    cut = learned_path_cost;
     decision answer =
         within_positions(b, learned_positions, learned_growth, std::min(most, deepest_learned));
     auto last_took = std::chrono::steady_clock::now() - started;
@@ -352,7 +355,7 @@ int depth_for(packed_board board) {
 decision searcher::decide(packed_board board) {
   state& s = *state_;
   if (s.learned != nullptr) {
-    s.cut = cut_off_for(board);
+    s.cut = learned_path_cost;
     return s.within_positions(board, learned_positions, learned_growth, deepest_learned);
   }
   return decide(board, depth_for(board), cut_off_for(board));

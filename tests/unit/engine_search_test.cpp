@@ -34,8 +34,8 @@ const engine::network* untrained_network() {
   static const std::unique_ptr<engine::network> read = [] {
     const engine::network_shape shape{{0xFFFFULL}, {}, 1.0F};
     const float unit = -engine::lost_value() / 8.0F;  // one weight in each of the eight images
-    return engine::network::read(engine::network_file(
-        shape, unit, std::vector<std::int16_t>(shape.weights_per_stage(), 1)));
+    return engine::network::read(
+        engine::network_file(shape, unit, std::vector<std::int16_t>(shape.weights_per_stage(), 1)));
   }();
   return read.get();
 }
@@ -141,6 +141,7 @@ TEST_P(EngineSearch, HintAnswersWithAMove) {
       GetParam() == evaluation::handmade ? searcher.decide(b, 1) : searcher.decide(b);
   EXPECT_EQ(rushed.depth, fallback.depth);
   EXPECT_EQ(rushed.best, fallback.best);
+  EXPECT_EQ(rushed.positions, fallback.positions) << "not the same search";
 }
 
 // The search's value of a position, worked out here the slow way and without a table: every
@@ -438,36 +439,42 @@ TEST_F(LearnedSearch, DecidesByThoseValues) {
   for (const valued_case& c : valued_cases) {
     const engine::packed_board packed = engine::pack(c.b).board;
     for (int depth = 1; depth <= std::min(c.deepest, 3); ++depth) {
-      const direction expected = slow_chosen_move({net.get()}, packed, depth, 159);
-      EXPECT_EQ(searcher.decide(c.b, depth).best, expected) << c.name << ", depth " << depth;
+      EXPECT_EQ(searcher.decide(c.b, depth).best, slow_chosen_move({net.get()}, packed, depth, 159))
+          << c.name << ", depth " << depth;
+      // A hint searches with the network's own cut-off.
       const engine::decision hint = searcher.hint(c.b, std::chrono::seconds(10), depth);
       EXPECT_EQ(hint.depth, depth) << c.name;
-      EXPECT_EQ(hint.best, expected) << c.name << ", hint at depth " << depth;
+      EXPECT_EQ(hint.best, slow_chosen_move({net.get()}, packed, depth, engine::learned_path_cost))
+          << c.name << ", hint at depth " << depth;
     }
   }
 }
 
-// With a network the default strength searches one move deeper at a time while the next search
-// fits its count of positions: deep where few cells are empty, shallow where many are, and the
-// move is the one a search of the depth it reached plays. The depth follows the positions alone,
-// whatever the weights.
-TEST_F(LearnedSearch, DefaultStrengthSearchesDeeperTheFewerTheEmptyCells) {
+// With a network the default strength searches one move deeper at a time while the next search,
+// taken as eight times the last, fits its count of positions, and the move is the one a search
+// of the depth it reached plays. The depth follows the positions alone, whatever the weights: on
+// an open board the cut-off leaves little to search beyond a spawn or two and it goes to the
+// deepest; on a crowded one every spawn is searched, and the budget stops it sooner.
+TEST_F(LearnedSearch, DefaultStrengthGoesAsDeepAsItsPositionsAllow) {
   struct depth_case {
     const char* name;
     board b;
     int depth;
   };
   const depth_case cases[] = {
-      {"the opening", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 0}}, 3},
-      {"half full", {{2, 4, 8, 16}, {32, 64, 2, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 4},
-      {"three empty", {{2, 0, 4, 8}, {0, 16, 2, 8}, {4, 32, 64, 2}, {128, 256, 8, 0}}, 4},
-      {"one empty", {{2, 4, 8, 16}, {4, 8, 16, 32}, {8, 16, 32, 64}, {0, 8, 2, 4}}, 5},
+      {"the opening", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 0}}, 8},
+      {"half full", {{2, 4, 8, 16}, {32, 64, 2, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 8},
+      {"two empty", {{2, 4, 8, 16}, {4, 8, 16, 32}, {8, 16, 32, 64}, {0, 0, 2, 4}}, 7},
+      {"one empty", {{4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 0}}, 7},
   };
   for (const depth_case& c : cases) {
     const engine::decision chosen = searcher.decide(c.b);
     EXPECT_EQ(chosen.result, outcome::move) << c.name;
     EXPECT_EQ(chosen.depth, c.depth) << c.name;
-    EXPECT_EQ(chosen.best, searcher.decide(c.b, chosen.depth).best) << c.name;
+    EXPECT_EQ(
+        chosen.best,
+        searcher.decide(engine::pack(c.b).board, chosen.depth, engine::learned_path_cost).best)
+        << c.name;
     // A hint is never shallower than the default strength.
     EXPECT_GE(searcher.hint(c.b, std::chrono::seconds(10), chosen.depth).depth, chosen.depth);
   }
