@@ -102,8 +102,8 @@ int largest(packed_board b) {
   return top;
 }
 
-// The shape of the network built into the engine: eight tuples of five cells, from the edge
-// rows and the squares at a corner, each counted in all eight orientations.
+// The shape that trained best: eight tuples of five cells, from the edge rows and the squares at
+// a corner, each counted in all eight orientations.
 constexpr std::string_view default_tuples =
     "0,1,2,3,4 4,5,6,7,8 0,1,2,4,5 4,5,6,8,9 0,1,4,5,8 1,2,5,6,9 0,1,2,3,5 1,2,3,5,6";
 
