@@ -131,9 +131,9 @@ class searcher {
   // The default strength, what autoplay plays: a search whose depth and cut-off follow the board
   // (see cut_off_for). With the engine's own evaluation the depth is depth_for(board); with a
   // network the search goes one player move deeper at a time, up to 8, while the next depth, taken
-  // as eight times the positions of the last, keeps the decision within 150,000 positions: deep
-  // where few cells are empty and one spawn can ruin the board, shallow where many are. With a
-  // network the cut-off is learned_path_cost on every board.
+  // as eight times the positions of the last, keeps the decision within 150,000 positions, with
+  // the cut-off learned_path_cost on every board: an open board, whose unlikely spawns the cut-off
+  // leaves unsearched, to 8; a crowded one, where every spawn is searched, less deep.
   // Deterministic like any fixed depth: positions are counted, not timed.
   decision decide(const int b[4][4]);
   decision decide(packed_board board);

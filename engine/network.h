@@ -20,9 +20,10 @@
 // A board's stage is the number of stage tiles its largest tile reaches; its value is the unit
 // times the sum of its stage's weights over the tuples and the board's eight images, plus the
 // share times the engine's own evaluation of it (evaluate, engine.h): the score the game is
-// expected to gain from the board on, just after a move and before the spawn. The share is what
-// the network was trained with: the engine's own evaluation, which knows to keep the large tiles
-// in order along an edge, is where its values start from, and its weights learn the rest.
+// expected to gain from the board on, just after a move and before the spawn. The share lends the
+// network the engine's own evaluation, which knows to keep the large tiles in order along an
+// edge: whether the network was trained with it (quon_train --handmade-share) or is only played
+// with it (the same option of its export).
 #ifndef QUON_ENGINE_NETWORK_H
 #define QUON_ENGINE_NETWORK_H
 

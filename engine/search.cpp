@@ -235,9 +235,8 @@ struct searcher::state {
   }
 
   // The default strength with a network: one player move deeper at a time while the next search,
-  // taken as growth times the last, keeps every search of the decision within budget positions.
-  // Deeper where a search is cheap, which is where the board is crowded and one spawn can ruin
-  // it; deterministic, since positions are counted, not timed.
+  // taken as growth times the last, keeps every search of the decision within budget positions:
+  // deeper where a search is cheap. Deterministic, since positions are counted, not timed.
   decision within_positions(packed_board b, std::uint64_t budget, int growth, int most) {
     next_generation();
     positions = 0;
@@ -260,31 +259,16 @@ struct searcher::state {
 
   // A hint with a network: the default strength's decision, then one player move deeper at a time
   // by the clock while the next search, taken as learned_growth times the last, fits before the
-  // deadline and depth stays within most; the deepest search that finished. So it never plays
-  // weaker than autoplay (up to most), and takes no longer than the budget or autoplay's
-  // decision.
+  // deadline, up to most. So it never plays weaker than autoplay (up to most), and takes no
+  // longer than the budget or autoplay's decision.
   decision deepened(packed_board b, std::chrono::milliseconds budget, int most) {
     const auto started = std::chrono::steady_clock::now();
     cut = learned_path_cost;
-    decision answer =
+    const decision first =
         within_positions(b, learned_positions, learned_growth, std::min(most, deepest_learned));
-    auto last_took = std::chrono::steady_clock::now() - started;
-    timed = true;
-    deadline = started + budget;
-    for (int depth = answer.depth + 1; depth <= most && answer.result == outcome::move; ++depth) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now + learned_growth * last_took >= deadline) {
-        break;
-      }
-      const decision deeper = root(b, depth);
-      if (stopped) {
-        break;
-      }
-      answer = deeper;
-      last_took = std::chrono::steady_clock::now() - now;
-    }
-    answer.positions = positions;
-    return answer;
+    return detail::deepen_from(*this, b, first, started + budget,
+                               std::chrono::steady_clock::now() - started, first.depth, most,
+                               learned_growth);
   }
 
   // The root: which move is best, searched to depth. Equal values go to the earlier direction.

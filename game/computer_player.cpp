@@ -116,7 +116,7 @@ choice computer_player::decide(board_kind kind, std::span<const int> cells) {
 choice computer_player::hint(board_kind kind, std::span<const int> cells,
                              std::chrono::milliseconds budget) {
   // The budget counts from the question: the first hint of a game also makes its board's
-  // searcher, which reads the network built in.
+  // searcher, and in a build with a network reads it.
   const auto asked = std::chrono::steady_clock::now();
   return state_->ask(kind, cells, [budget, asked](auto& searcher, const auto& board) {
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
