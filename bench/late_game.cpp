@@ -183,7 +183,10 @@ bool read_positions(const char* path, std::vector<position>& out) {
       at = parsed.ptr;
     }
     if (ok && count == 16) {
-      if (!engine::pack(p.cells).representable) {
+      // The game resumes no board without a tile; its games start in processes of their own, so
+      // the file is refused here, before any of them.
+      const engine::packing packed = engine::pack(p.cells);
+      if (!packed.representable || packed.board == 0) {
         ok = false;
       } else {
         out.push_back(p);
@@ -194,7 +197,8 @@ bool read_positions(const char* path, std::vector<position>& out) {
   }
   std::fclose(f);
   if (!ok) {
-    std::fprintf(stderr, "%s: a line that is not 16 tiles, each 0 or 2 to 32768\n", path);
+    std::fprintf(stderr, "%s: a line that is not 16 tiles, each 0 or 2 to 32768, not all 0\n",
+                 path);
   }
   return ok;
 }
@@ -285,7 +289,8 @@ int usage(const char* program) {
   std::fprintf(
       stderr,
       "usage: %s [--depth N] [--runs N] [--jobs N] [--move-limit N] [--target TILE] [--network "
-      "FILE | --handmade] [BOARDS_FILE] | --collect [--depth N] GAMES FIRST_SEED\n",
+      "FILE | --handmade] [BOARDS_FILE] | --collect [--depth N] [--network FILE | --handmade] "
+      "GAMES FIRST_SEED\n",
       program);
   return 2;
 }
