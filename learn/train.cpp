@@ -102,6 +102,15 @@ int largest(packed_board b) {
   return top;
 }
 
+// A tuple the network file can hold: whole nibbles, 1 to network::most_cells cells, gathered in
+// few enough runs.
+bool sound_tuple(packed_board mask) {
+  constexpr packed_board low_bits = 0x1111111111111111ULL;
+  const int cells = ntuple::cells_of(mask);
+  return (mask & low_bits) * 0xFU == mask && cells >= 1 && cells <= engine::network::most_cells &&
+         ntuple::tuple(mask).fits();
+}
+
 // The shape that trained best: eight tuples of five cells, from the edge rows and the squares at
 // a corner, each counted in all eight orientations.
 constexpr std::string_view default_tuples =
@@ -533,13 +542,18 @@ bool load(const std::string& path, settings& s, long long& moves_done,
   bool ok = read_all(f, magic, 8) &&
             (std::memcmp(magic, checkpoint_magic, 8) == 0 ||
              std::memcmp(magic, first_checkpoint_magic, 8) == 0) &&
-            read_all(f, head, 4) && head[0] <= 16 && head[1] <= 3;
+            read_all(f, head, 4) && head[0] >= 1 && head[0] <= 16 && head[1] <= 3;
   if (ok) {
     s.tuples.resize(head[0]);
     s.stage_tiles.resize(head[1]);
     moves_done = static_cast<long long>(head[2]);
     ok = read_all(f, s.tuples.data(), s.tuples.size()) &&
          read_all(f, s.stage_tiles.data(), s.stage_tiles.size());
+    // A damaged shape could ask for any number of weights: it must be one the trainer makes, and
+    // its weights as many as that shape has.
+    ok = ok && std::all_of(s.tuples.begin(), s.tuples.end(), sound_tuple);
+    ok = ok && head[3] == engine::network_shape{s.tuples, s.stage_tiles}.weights_per_stage() *
+                              (s.stage_tiles.size() + 1);
     s.handmade_share = 0.0F;
     if (ok && std::memcmp(magic, checkpoint_magic, 8) == 0) {
       ok = read_all(f, &s.handmade_share, 1);
@@ -770,14 +784,14 @@ bool parse_tuples(std::string_view text, std::vector<packed_board>& out) {
   out.clear();
   for (const std::string_view tuple : split(text, ' ')) {
     std::vector<int> cells;
-    if (!parse_list(tuple, 0, 15, cells) || static_cast<int>(cells.size()) > 6) {
+    if (!parse_list(tuple, 0, 15, cells)) {
       return false;
     }
     packed_board mask = 0;
     for (const int cell : cells) {
       mask |= packed_board{0xF} << (4U * static_cast<unsigned>(cell));
     }
-    if (!ntuple::tuple(mask).fits()) {
+    if (!sound_tuple(mask)) {
       return false;
     }
     out.push_back(mask);

@@ -40,6 +40,16 @@ status=0
 status=0
 "$train" --export x.network --in missing.train >/dev/null 2>err || status=$?
 [ "$status" -eq 1 ] && grep -q "missing.train" err || fail "a missing checkpoint was not said"
+# Damaged checkpoints: the count of weights (bytes 32 to 39) or a tuple's mask (from byte 40)
+# changed; each is refused, and none makes the trainer ask for memory it names.
+for damage in "32 \377\377\377\377" "40 \002" "8 \000"; do
+  cp a.train damaged.train
+  # shellcheck disable=SC2059 # the damage's bytes are octal escapes
+  printf "${damage#* }" | dd of=damaged.train bs=1 seek="${damage%% *}" conv=notrunc status=none
+  status=0
+  "$train" --export x.network --in damaged.train >/dev/null 2>err || status=$?
+  [ "$status" -eq 1 ] && grep -q "not a checkpoint" err || fail "damage at ${damage%% *} not refused"
+done
 for bad in "--workers 0" "--moves ten" "--size-limit 63" "--tuples 0,1,16" "--handmade-share 2" "--stages 20"; do
   status=0
   # shellcheck disable=SC2086 # each case is its options, split
