@@ -1,7 +1,8 @@
 // Input: keys, swipes, clicks and the two tabs. A player's own action always comes first: it
-// stops autoplay and ends a pick before it is carried out. Which key does what is the core's
-// (each direction's key, the actions' keys); the arrow keys play a board's four straight
-// directions where it has them.
+// stops autoplay and ends a pick before it is carried out. The tabs change by a click, a tap, or
+// Enter or Space on a focused tab (each tab is in the Tab order), never by an arrow key: a move
+// key is always the shown board's. Which key does what is the core's (each direction's key, the
+// actions' keys); the arrow keys play a board's four straight directions where it has them.
 import { $, announce } from './dom.js';
 import { actionKeys } from './core.js';
 import { games, play, undo, startNew } from './game.js';
@@ -13,7 +14,7 @@ import { stopWatching } from './watch.js';
 const swipeMinimum = 24;
 let active = 'square';
 
-export function showTab(kind, focusTab) {
+export function showTab(kind) {
   stopWatching();
   if (kind !== active) stopAutoplay();
   endPick();
@@ -21,10 +22,8 @@ export function showTab(kind, focusTab) {
   for (const k of Object.keys(games)) {
     const tab = $(`tab-${k}`);
     tab.setAttribute('aria-selected', String(k === kind));
-    tab.tabIndex = k === kind ? 0 : -1;
     $(`panel-${k}`).hidden = k !== kind;
   }
-  if (focusTab) $(`tab-${kind}`).focus();
   const hash = `#${kind}`;
   if (location.hash !== hash) history.replaceState(null, '', hash);
 }
@@ -62,11 +61,8 @@ function onKey(event) {
   const target = event.target;
   if (target.closest?.('select, input, textarea')) return;
   const key = event.key.toLowerCase();
-  if (target.getAttribute?.('role') === 'tab' && (key === 'arrowleft' || key === 'arrowright')) {
-    showTab(active === 'square' ? 'hex' : 'square', true);
-    event.preventDefault();
-    return;
-  }
+  // Enter and Space press the focused button (a tab among them); every other key is the board's,
+  // arrows included, wherever the focus is.
   if (target.closest?.('button') && (key === 'enter' || key === ' ')) return;
   const game = games[active];
   if (picking(game)) {

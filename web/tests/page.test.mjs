@@ -366,6 +366,46 @@ test('hexagon: the six keys and a swipe move a lone tile to the edge they point 
   await finish(page);
 });
 
+test('a move key always plays the board shown: tabs change by a click or Enter and Space, never by an arrow', async () => {
+  const page = await open('?seed=4');
+  const shown = () => page.$eval('.game:not([hidden])', (e) => e.dataset.kind);
+  const ways = [
+    ['a click on Hexagon', 'hex', () => page.click('#tab-hex')],
+    ['a click on Square', 'square', () => page.click('#tab-square')],
+    ['Tab to Hexagon, then Enter', 'hex', async () => {
+      await page.focus('#tab-square');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+    }],
+    ['Shift-Tab to Square, then Space', 'square', async () => {
+      await page.focus('#tab-hex');
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      await page.keyboard.press(' ');
+    }],
+  ];
+  const played = new Set();
+  for (const [how, kind, choose] of ways) {
+    await choose();
+    assert.equal(await shown(), kind, how);
+    const other = kind === 'square' ? 'hex' : 'square';
+    const untouched = await cellsOf(page, other);
+    // The tab keeps the focus, so each key below is pressed on it.
+    for (const key of ['ArrowRight', 'ArrowLeft', 'ArrowDown', 'ArrowUp', 'd', 'a', 'w']) {
+      const logged = await page.evaluate(() => window.quonLog.length);
+      await page.keyboard.press(key);
+      assert.equal(await shown(), kind, `${how}, then ${key}`);
+      const moved = await page.evaluate((n) => window.quonLog.slice(n).map((m) => m.kind), logged);
+      assert.ok(moved.every((k) => k === kind), `${how}, then ${key}: a move on ${moved}`);
+      moved.forEach((k) => played.add(k));
+    }
+    assert.deepEqual(await cellsOf(page, other), untouched, how);
+  }
+  assert.deepEqual([...played].sort(), ['hex', 'square']);
+  await finish(page);
+});
+
 test('hexagon: a hint names a move and changes nothing; autoplay plays in the worker and stops when asked', async () => {
   const page = await open('?seed=12#hex');
   const board = await cellsOf(page, 'hex');
