@@ -30,10 +30,10 @@ export async function hint(game) {
     arrow.title = `${name} (${key.toUpperCase()})`;
     arrow.hidden = false;
     arrow.dataset.direction = name;
-    announce(`Hint: ${name}.`);
+    announce(game.kind, `Hint: ${name}.`);
   } else {
     arrow.hidden = true;
-    announce(noMoveText(answer));
+    announce(game.kind, noMoveText(answer));
   }
 }
 
@@ -61,8 +61,9 @@ function setAutoplay(game) {
 // Stops autoplay, saying so, if it is on.
 export function stopAutoplay() {
   if (!playing) return;
+  const { kind } = playing;
   setAutoplay(null);
-  announce('Autoplay stopped.');
+  announce(kind, 'Autoplay stopped.');
 }
 
 async function step(game, current) {
@@ -70,7 +71,7 @@ async function step(game, current) {
   if (current !== run) return;
   if (answer === null || answer.outcome !== 'move') {
     setAutoplay(null);
-    if (answer !== null) announce(`Autoplay stopped. ${noMoveText(answer)}`);
+    if (answer !== null) announce(game.kind, `Autoplay stopped. ${noMoveText(answer)}`);
     return;
   }
   const delay = Number($(`${game.kind}-speed`).value);
@@ -92,10 +93,10 @@ export function toggleAutoplay(game) {
     return;
   }
   if (game.view.over) {
-    announce('Game over: start a new game for autoplay.');
+    announce(game.kind, 'Game over: start a new game for autoplay.');
     return;
   }
   setAutoplay(game);
-  announce('Autoplay on.');
+  announce(game.kind, 'Autoplay on.');
   step(game, run);
 }

@@ -1,11 +1,13 @@
-// What every part of the page shares on screen: element lookup, the live region that tells a
-// screen reader what just happened, and the quiet note for what this browser could not do.
+// What every part of the page shares on screen: element lookup, each board's message line (a live
+// region that tells a screen reader what just happened there), and the quiet note for what this
+// browser could not do.
 
 export const $ = (id) => document.getElementById(id);
 
-// Replaces what the live region says; a screen reader reads it out politely.
-export function announce(text) {
-  $('announce').textContent = text;
+// Replaces what the board's message line says; a screen reader reads it out politely while the
+// board is shown. Each board keeps its own line, so news of one never shows under the other.
+export function announce(kind, text) {
+  $(`${kind}-announce`).textContent = text;
 }
 
 const notes = new Set();

@@ -71,7 +71,7 @@ export function resume(game) {
 // The result of an action the core carried out, or its refusal said; true when carried out.
 function acted(game, view, { quiet = false, animate = false, context = {}, computer = false } = {}) {
   if (view.why) {
-    if (!quiet) announce(refusalText(view.why, context));
+    if (!quiet) announce(game.kind, refusalText(view.why, context));
     return false;
   }
   const before = game.view;
@@ -93,7 +93,7 @@ export function play(game, direction, { quiet = false, animate = true, computer 
   });
   if (!quiet && !view.over) {
     const merged = view.cells.filter((_, k) => view.trace.merged[k] === 1);
-    announce(merged.length
+    announce(game.kind, merged.length
       ? `${capital(named.name)}: merged ${merged.join(', ')}, ${view.gain} points. Score ${view.score}.`
       : `${capital(named.name)}.`);
   }
@@ -101,7 +101,7 @@ export function play(game, direction, { quiet = false, animate = true, computer 
 }
 
 export function undo(game) {
-  if (acted(game, core.undo(game.kind))) announce(`Undone. Score ${game.view.score}.`);
+  if (acted(game, core.undo(game.kind))) announce(game.kind, `Undone. Score ${game.view.score}.`);
 }
 
 // A bomb or magic on the cell: null when carried out (the caller says so), else the refusal's
@@ -126,6 +126,6 @@ function gameOver(game, computer) {
   }
   keep(game);
   const isNewBest = game.view.score > game.bestAtStart;
-  announce(`Game over. Final score ${game.view.score}${isNewBest ? ', a new best' : ''}.`);
+  announce(game.kind, `Game over. Final score ${game.view.score}${isNewBest ? ', a new best' : ''}.`);
   $(`${game.kind}-over-new`).focus();
 }

@@ -125,7 +125,7 @@ export function listen(newSeed) {
     const fresh = () => {
       interrupt();
       startNew(game, newSeed());
-      announce(`New ${game.title} game.`);
+      announce(kind, `New ${game.title} game.`);
       game.board.focus();
     };
     $(`${kind}-new`).addEventListener('click', fresh);

@@ -36,9 +36,11 @@ function offerSeed(seed, kept) {
     kept[0].board.focus();
   };
   $('seed-offer-play').onclick = () => {
-    for (const game of kept) startNew(game, seed);
+    for (const game of kept) {
+      startNew(game, seed);
+      announce(game.kind, `New game from seed ${seed}.`);
+    }
     done();
-    announce(`New games from seed ${seed}.`);
   };
   $('seed-offer-keep').onclick = done;
   $('seed-offer').hidden = false;

@@ -26,7 +26,7 @@ function showCursor() {
 export function beginPick(game, mode) {
   const refused = core.refusalBefore(game.kind, mode);
   if (refused) {
-    announce(refusalText(refused));
+    announce(game.kind, refusalText(refused));
     return;
   }
   endPick();
@@ -36,7 +36,7 @@ export function beginPick(game, mode) {
   $(`${game.kind}-magic-label`).hidden = true;
   $(`${game.kind}-confirm`).disabled = true;
   $(`${game.kind}-pick-text`).textContent = text[mode];
-  announce(text[mode]);
+  announce(game.kind, text[mode]);
   showCursor();
   game.board.focus();
 }
@@ -68,7 +68,7 @@ export function pickCell(game, index) {
     $(`${kind}-pick-text`).textContent = `Put a tile on ${place}: choose its value.`;
   }
   $(`${kind}-confirm`).disabled = false;
-  announce($(`${kind}-pick-text`).textContent);
+  announce(kind, $(`${kind}-pick-text`).textContent);
   $(pick.mode === 'magic' ? `${kind}-magic-value` : `${kind}-confirm`).focus();
 }
 
@@ -90,7 +90,7 @@ export function confirmPick() {
   }
   endPick();
   if (game.view.over) return;  // game over is said and focused instead
-  announce(mode === 'bomb' ? `Bomb dropped: ${where(cell)} cleared.` : `Magic put a ${value} on ${where(cell)}.`);
+  announce(kind, mode === 'bomb' ? `Bomb dropped: ${where(cell)} cleared.` : `Magic put a ${value} on ${where(cell)}.`);
   game.board.focus();
 }
 
@@ -98,7 +98,7 @@ export function cancelPick() {
   if (!pick) return;
   const { game } = pick;
   endPick();
-  announce('Cancelled.');
+  announce(game.kind, 'Cancelled.');
   game.board.focus();
 }
 
@@ -118,7 +118,7 @@ export function pickKey(key) {
     const { shape, view } = pick.game;
     pick.cursor = neighbour(shape, pick.cursor, ...arrows[key]);
     showCursor();
-    announce(`${capital(where(shape.cells[pick.cursor]))}: ${view.cells[pick.cursor] || 'empty'}`);
+    announce(pick.game.kind, `${capital(where(shape.cells[pick.cursor]))}: ${view.cells[pick.cursor] || 'empty'}`);
     return true;
   }
   if (key === 'enter' || key === ' ') {

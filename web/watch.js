@@ -10,7 +10,7 @@ let watching = null;  // { game, shown, timer }
 
 function say(text) {
   $('watch-text').textContent = text;
-  announce(text);
+  announce(watching.game.kind, text);
 }
 
 // Any key while watching stops it and does nothing else.
@@ -41,7 +41,7 @@ export function watch(kind, kept) {
   const game = games[kind];
   const started = core.watch(kind, kept.record);
   if (started === null) {
-    announce('That game cannot be played again: its record does not lead to its score.');
+    announce(kind, 'That game cannot be played again: its record does not lead to its score.');
     return false;
   }
   // Drawn like the game in play, with no claim to a new best.
@@ -65,6 +65,6 @@ export function stopWatching() {
   removeEventListener('keydown', onKey, { capture: true });
   $('watch').hidden = true;
   render(game);
-  announce(`Back to your ${game.title} game.`);
+  announce(game.kind, `Back to your ${game.title} game.`);
   game.board.focus();
 }

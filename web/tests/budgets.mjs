@@ -51,13 +51,16 @@ function timeThePage() {
     },
   };
   addEventListener('DOMContentLoaded', () => {
-    new MutationObserver(() => {
-      const text = document.getElementById('announce').textContent;
+    // Each board's message line.
+    const lines = document.querySelectorAll('.announce');
+    const watcher = new MutationObserver((changes) => {
+      const text = changes.at(-1).target.textContent;
       if (hintAsked !== null && /^(Hint|No move|The computer)/.test(text)) {
         window.timings.hint.push(performance.now() - hintAsked);
         hintAsked = null;
       }
-    }).observe(document.getElementById('announce'), { childList: true, characterData: true, subtree: true });
+    });
+    for (const line of lines) watcher.observe(line, { childList: true, characterData: true, subtree: true });
   });
 }
 

@@ -130,8 +130,8 @@ test('after one visit the page loads and plays with the network gone: both board
     assert.ok(await moves(page, 'square', ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']),
       'no key moved the square board');
     await page.click('#square-hint-button');
-    await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Hint'));
-    assert.match(await page.$eval('#announce', (e) => e.textContent), /^Hint: (left|right|up|down)\.$/);
+    await page.waitForFunction(() => document.querySelector('.game:not([hidden]) .announce').textContent.startsWith('Hint'));
+    assert.match(await page.$eval('.game:not([hidden]) .announce', (e) => e.textContent), /^Hint: (left|right|up|down)\.$/);
 
     await page.click('#tab-hex');
     assert.ok(await moves(page, 'hex', ['a', 'd', 'w', 'e', 'z', 'x']), 'no key moved the hexagon');

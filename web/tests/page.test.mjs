@@ -61,7 +61,8 @@ async function finish(page) {
 const cellsOf = (page, kind) => page.$$eval(`#${kind}-board [role=gridcell]`,
   (cells) => cells.map((c) => Number(c.textContent) || 0));
 const numberOf = async (page, id) => Number(await page.$eval(`#${id}`, (e) => e.value));
-const announced = (page) => page.$eval('#announce', (e) => e.textContent);
+// The message line of the board shown.
+const announced = (page) => page.$eval('.game:not([hidden]) .announce', (e) => e.textContent);
 const lastMove = (page) => page.evaluate(() => window.quonLog.at(-1));
 
 // A stored game as the core writes it: square is version, seed, spawns, score, bombs, magic,
@@ -83,6 +84,18 @@ async function withStored(page, entries, query = '') {
   }, entries);
   await page.goto(address(query));
   await page.waitForSelector('html[data-ready]');
+}
+
+// A game of the board kept as the list of best games keeps one, with its record: the game the
+// page plays from seed with keys, stored when the page is left.
+async function keptGame(seed, keys, kind = 'square') {
+  const page = await open(`?seed=${seed}#${kind}`);
+  for (const key of keys) await page.keyboard.press(key);
+  const score = await numberOf(page, `${kind}-score`);
+  await page.goto(`${server.origin}/style.css`);
+  const { data } = JSON.parse(await page.evaluate((k) => localStorage.getItem(`quon.game.${k}`), kind));
+  await page.ctx.close();
+  return { score, date: '2025-03-01T10:00:00.000Z', record: data };
 }
 
 async function swipe(page, kind, dx, dy) {
@@ -155,7 +168,7 @@ test('square: undo takes moves back; a hint shows a direction and changes nothin
   await page.keyboard.press('h');
   assert.equal(await announced(page), said);
   await page.keyboard.press('?');
-  await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Hint'));
+  await page.waitForFunction(() => document.querySelector('.game:not([hidden]) .announce').textContent.startsWith('Hint'));
   const [, name] = (await announced(page)).match(/^Hint: (left|right|up|down)\.$/);
   const arrow = await page.$eval('#square-hint', (e) => ({ hidden: e.hidden, text: e.textContent, title: e.title }));
   assert.equal(arrow.hidden, false);
@@ -199,7 +212,7 @@ test('square: a hint on a tile past the computer\'s reach says which tile and ho
   const cells = [65536, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4];
   await withStored(page, [['quon.game.square', squareGame(cells, { score: 900000 })]]);
   await page.click('#square-hint-button');
-  await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('The computer'));
+  await page.waitForFunction(() => document.querySelector('.game:not([hidden]) .announce').textContent.startsWith('The computer'));
   assert.equal(await announced(page),
     'The computer reads tiles up to 32768 only: row 1, column 1 holds a larger one.');
   assert.equal(await page.$eval('#square-hint', (e) => e.hidden), true);
@@ -406,11 +419,35 @@ test('a move key always plays the board shown: tabs change by a click or Enter a
   await finish(page);
 });
 
+test('each board has its own message line: news of one never shows under the other', async () => {
+  const kept = await keptGame(31, ['ArrowLeft', 'ArrowUp', 'ArrowRight']);
+  const page = await open('?seed=6');
+  await withStored(page, [['quon.top', JSON.stringify({ square: [kept] })]], '?seed=6');
+  const lineOf = (kind) => page.$eval(`#${kind}-announce`, (e) => e.textContent);
+  const onScreen = () => page.$eval('main', (e) => e.innerText);
+  // Each row: what happens on the square, what its line says, then the hexagon is shown.
+  const rows = [
+    ['a refusal', () => page.keyboard.press('u'), 'Nothing to undo.'],
+    ['a new game', () => page.click('#square-new'), 'New square game.'],
+    ['watching, stopped by the tab', () => page.click('#top-square li button'), 'Back to your square game.'],
+  ];
+  for (const [what, act, said] of rows) {
+    await page.click('#tab-square');
+    await act();
+    await page.click('#tab-hex');
+    assert.ok(!(await onScreen()).includes(said), `${what}: "${said}" under the hexagon`);
+    assert.equal(await lineOf('square'), said, what);
+  }
+  await page.keyboard.press('u');
+  assert.equal(await announced(page), 'Nothing to undo.');
+  await finish(page);
+});
+
 test('hexagon: a hint names a move and changes nothing; autoplay plays in the worker and stops when asked', async () => {
   const page = await open('?seed=12#hex');
   const board = await cellsOf(page, 'hex');
   await page.keyboard.press('?');
-  await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Hint'));
+  await page.waitForFunction(() => document.querySelector('.game:not([hidden]) .announce').textContent.startsWith('Hint'));
   const [, name] = (await announced(page)).match(/^Hint: (left|right|up-left|up-right|down-left|down-right)\.$/);
   assert.equal(await page.$eval('#hex-hint', (e) => e.hidden), false);
   assert.deepEqual(await cellsOf(page, 'hex'), board);
@@ -629,7 +666,8 @@ test('accessibility: named cells and controls, visible focus, polite news, no mo
   });
   assert.notEqual(outline.style, 'none');
   assert.ok(outline.width >= 2);
-  assert.equal(await page.$eval('#announce', (e) => e.getAttribute('aria-live')), 'polite');
+  assert.deepEqual(await page.$$eval('.announce', (lines) => lines.map((e) => e.getAttribute('aria-live'))),
+    ['polite', 'polite']);
   // Reduced motion: a move starts no animation.
   await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
   for (const key of ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']) await page.keyboard.press(key);
