@@ -6,6 +6,7 @@ import { askEngine } from './engine_client.js';
 import { boardNumber } from './core.js';
 import { play } from './game.js';
 import { arrowGlyph } from './board.js';
+import { capital } from './words.js';
 
 // What the page says when the computer player has no move to name.
 function noMoveText(answer) {
@@ -26,7 +27,8 @@ export async function hint(game) {
   const arrow = $(`${game.kind}-hint`);
   if (answer.outcome === 'move') {
     const { name, key } = game.shape.directions[answer.direction];
-    arrow.textContent = arrowGlyph(game, answer.direction);
+    $(`${game.kind}-hint-glyph`).textContent = arrowGlyph(game, answer.direction);
+    $(`${game.kind}-hint-words`).textContent = `${capital(name)} (${key.toUpperCase()})`;
     arrow.title = `${name} (${key.toUpperCase()})`;
     arrow.hidden = false;
     arrow.dataset.direction = name;

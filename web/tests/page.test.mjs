@@ -72,6 +72,13 @@ const squareGame = (cells, { score = 0, bombs = 5, magic = 1, seed = 9 } = {}) =
 const hexGame = (cells, { score = 0, seed = 9 } = {}) =>
   JSON.stringify({ v: 1, data: [1, seed, 0, score, ...cells, 0] });
 
+// Full boards on which no two neighbours share one of three values, so no move is left.
+const stuckSquare = Array.from({ length: 16 }, (_, k) => [2, 4, 8][(Math.floor(k / 4) + 2 * (k % 4)) % 3]);
+const stuckHex = [3, 4, 5, 4, 3].flatMap((length, r) => Array.from({ length }, (_, i) => {
+  const x = Math.abs(2 - r) + 2 * i;
+  return [2, 4, 8][((x + 3 * (r + 1) - 1) / 2) % 3];
+}));
+
 // Replaces the origin's storage with entries and opens the page on it. The page is left first
 // (it stores its games as it goes) and the storage set from a page of the same origin that is not
 // the game's, so that the page then reads exactly entries, even for an address that differs only
@@ -170,16 +177,55 @@ test('square: undo takes moves back; a hint shows a direction and changes nothin
   await page.keyboard.press('?');
   await page.waitForFunction(() => document.querySelector('.game:not([hidden]) .announce').textContent.startsWith('Hint'));
   const [, name] = (await announced(page)).match(/^Hint: (left|right|up|down)\.$/);
-  const arrow = await page.$eval('#square-hint', (e) => ({ hidden: e.hidden, text: e.textContent, title: e.title }));
+  const arrow = await page.$eval('#square-hint', (e) => ({ hidden: e.hidden, glyph: e.children[0].textContent,
+    words: e.children[1].textContent, title: e.title }));
   assert.equal(arrow.hidden, false);
-  assert.equal(arrow.text, { left: '\u2190', up: '\u2191', right: '\u2192', down: '\u2193' }[name]);
+  assert.equal(arrow.glyph, { left: '\u2190', up: '\u2191', right: '\u2192', down: '\u2193' }[name]);
   const key = { left: 'A', right: 'D', up: 'W', down: 'S' }[name];
+  assert.equal(arrow.words, `${name[0].toUpperCase()}${name.slice(1)} (${key})`);
   assert.equal(arrow.title, `${name} (${key})`);
   assert.deepEqual(await cellsOf(page, 'square'), board);
   assert.equal(await page.evaluate(() => window.quonLog.length), 6);
   await page.keyboard.press(key.toLowerCase());
   assert.equal(['left', 'right', 'up', 'down'][(await lastMove(page)).direction], name);
   await finish(page);
+});
+
+test('a hint on a full board is drawn above the tiles and says its direction in words', async () => {
+  // One move left on each: the square's first two tiles are equal, the hexagon has one gap.
+  const boards = [
+    ['square', squareGame([8, ...stuckSquare.slice(1)], { score: 500 }), ''],
+    ['hex', hexGame([0, ...stuckHex.slice(1)], { score: 300 }), '#hex'],
+  ];
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844, hasTouch: true, isMobile: true }]) {
+    const page = await open('', { viewport });
+    for (const [kind, stored, hash] of boards) {
+      await withStored(page, [[`quon.game.${kind}`, stored]], hash);
+      await page.click(`#${kind}-hint-button`);
+      await page.waitForFunction(() => /^Hint: /.test(document.querySelector('.game:not([hidden]) .announce').textContent));
+      const [, name] = (await announced(page)).match(/^Hint: ([a-z-]+)\.$/);
+      // What a player sees at points all over the hint: the hint itself, never a tile over it.
+      const covered = await page.$eval(`#${kind}-hint`, (hint) => {
+        hint.style.pointerEvents = 'auto';  // for elementFromPoint, which skips what ignores the pointer
+        const box = hint.getBoundingClientRect();
+        const hidden = [];
+        for (let i = 1; i < 6; ++i) {
+          for (let j = 1; j < 6; ++j) {
+            const [x, y] = [box.left + box.width * i / 6, box.top + box.height * j / 6];
+            const seen = document.elementFromPoint(x, y);
+            if (!hint.contains(seen)) hidden.push(`${Math.round(x)},${Math.round(y)}: ${seen?.className}`);
+          }
+        }
+        hint.style.pointerEvents = '';
+        return hidden;
+      });
+      const size = `${viewport.width}x${viewport.height}`;
+      assert.deepEqual(covered, [], `${kind} at ${size}`);
+      assert.match(await page.$eval(`#${kind}-hint`, (e) => e.innerText), new RegExp(`\\b${name}\\b`, 'i'), `${kind} at ${size}`);
+      await page.screenshot({ path: path.join(artefacts, `${kind}-hint-${size}.png`) });
+    }
+    await finish(page);
+  }
 });
 
 // Plays a game by autoplay, flat out, to its end, from a stored late position (the computer at its
@@ -311,9 +357,8 @@ test('square: undo goes back to the start of the game, across a reload, and no f
 
 test('square: magic that fills the last empty cell ends the game, which is announced and ranked', async () => {
   const page = await open();
-  // No two neighbours share a value, and the 2 magic puts on the empty corner has none beside it.
-  const cells = Array.from({ length: 16 }, (_, k) => [2, 4, 8][(Math.floor(k / 4) + 2 * (k % 4)) % 3]);
-  cells[0] = 0;
+  // The 2 magic puts on the empty corner has no equal neighbour.
+  const cells = [0, ...stuckSquare.slice(1)];
   await withStored(page, [['quon.game.square', squareGame(cells, { score: 500 })]]);
   await page.keyboard.press('m');
   await page.click('#square-cell-0');
@@ -502,12 +547,7 @@ test('Watch replays a game the page finished, marked as the computer\'s, and any
 
 test('hexagon: a stored finished game opens at game over, refuses moves and starts anew', async () => {
   const page = await open();
-  // Neighbouring cells never share one of three values, so no move is left.
-  const rows = [3, 4, 5, 4, 3];
-  const full = rows.flatMap((length, r) => Array.from({ length }, (_, i) => {
-    const x = Math.abs(2 - r) + 2 * i;
-    return [2, 4, 8][((x + 3 * (r + 1) - 1) / 2) % 3];
-  }));
+  const full = stuckHex;
   await withStored(page, [['quon.game.hex', hexGame(full, { score: 300 })]], '#hex');
   assert.equal(await page.$eval('#hex-over', (e) => e.hidden), false);
   assert.match(await page.$eval('#hex-over-text', (e) => e.textContent), /^Final score 300/);
