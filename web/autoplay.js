@@ -1,7 +1,7 @@
 // The computer player on the page: a hint names the move it would play, and autoplay plays one
 // decision after another at the chosen speed until the game ends or the player steps in. Both
 // ask the worker, which decides as the terminal's computer player does.
-import { $, announce } from './dom.js';
+import { $, announce, touchFirst } from './dom.js';
 import { askEngine } from './engine_client.js';
 import { boardNumber } from './core.js';
 import { play } from './game.js';
@@ -28,7 +28,7 @@ export async function hint(game) {
   if (answer.outcome === 'move') {
     const { name, key } = game.shape.directions[answer.direction];
     $(`${game.kind}-hint-glyph`).textContent = arrowGlyph(game, answer.direction);
-    $(`${game.kind}-hint-words`).textContent = `${capital(name)} (${key.toUpperCase()})`;
+    $(`${game.kind}-hint-words`).textContent = touchFirst() ? capital(name) : `${capital(name)} (${key.toUpperCase()})`;
     arrow.title = `${name} (${key.toUpperCase()})`;
     arrow.hidden = false;
     arrow.dataset.direction = name;

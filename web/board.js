@@ -42,7 +42,8 @@ const upper = (key) => key.toUpperCase();
 // The button of each action that is not a move, where the board's panel has one.
 export const actionButtons = { undo: 'undo', hint: 'hint-button', bomb: 'bomb', magic: 'magic-button' };
 
-// The keys, as the core names them, under the board, on its label and on its buttons.
+// The keys, as the core names them, under the board, on its label and on its buttons; and the
+// swipes, which the page tells instead where the device is touch-first (style.css chooses).
 function describeKeys(kind, shape) {
   const moves = shape.directions.map((d) => `${upper(d.key)} ${d.name}`).join(', ');
   const arrows = arrowDirections(shape) ? ' (or the arrow keys)' : '';
@@ -53,6 +54,9 @@ function describeKeys(kind, shape) {
       return `${upper(actionKeys[action])} ${action}`;
     });
   $(`${kind}-keys-text`).textContent = `Keys: ${moves}${arrows}; ${actions.join(', ')}.`;
+  const names = shape.directions.map((d) => d.name);
+  $(`${kind}-swipes-text`).textContent =
+    `Swipe across the board to slide the tiles: ${names.slice(0, -1).join(', ')} or ${names.at(-1)}.`;
   const count = shape.cells.length;
   $(`${kind}-board`).setAttribute('aria-label', `${capital(titles[kind])} board of ${count} cells in rows of ` +
     `${shape.rows.join(', ')}. Keys ${shape.directions.map((d) => upper(d.key)).join(' ')} move` +

@@ -10,6 +10,9 @@ export function announce(kind, text) {
   $(`${kind}-announce`).textContent = text;
 }
 
+// A device whose main pointer is a finger: it is told of taps and swipes rather than keys.
+export const touchFirst = () => matchMedia('(pointer: coarse)').matches;
+
 const notes = new Set();
 
 // Adds a lasting note above the boards; the same note twice shows once.

@@ -2,7 +2,7 @@
 // for magic choose a value, then confirm. The core checks and applies; its refusals are said in
 // the page's words and the player picks again.
 import * as core from './core.js';
-import { $, announce } from './dom.js';
+import { $, announce, touchFirst } from './dom.js';
 import { bomb, magic } from './game.js';
 import { refusalText, where, capital } from './words.js';
 
@@ -10,9 +10,10 @@ let pick = null;  // { game, mode: 'bomb' | 'magic', cursor, picked }
 
 export const picking = (game) => pick !== null && (game === undefined || pick.game === game);
 
+const byKeys = ' (click it, or move with the arrow keys and press Enter)';
 const text = {
-  bomb: 'Bomb: pick the tile to clear (click it, or move with the arrow keys and press Enter).',
-  magic: 'Magic: pick an empty cell for a new tile (click it, or move with the arrow keys and press Enter).',
+  bomb: (how) => `Bomb: ${how} the tile to clear${how === 'pick' ? byKeys : ''}.`,
+  magic: (how) => `Magic: ${how} an empty cell for a new tile${how === 'pick' ? byKeys : ''}.`,
 };
 
 function showCursor() {
@@ -35,8 +36,9 @@ export function beginPick(game, mode) {
   $(`${game.kind}-pick`).hidden = false;
   $(`${game.kind}-magic-label`).hidden = true;
   $(`${game.kind}-confirm`).disabled = true;
-  $(`${game.kind}-pick-text`).textContent = text[mode];
-  announce(game.kind, text[mode]);
+  const said = text[mode](touchFirst() ? 'tap' : 'pick');
+  $(`${game.kind}-pick-text`).textContent = said;
+  announce(game.kind, said);
   showCursor();
   game.board.focus();
 }

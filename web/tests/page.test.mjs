@@ -221,7 +221,10 @@ test('a hint on a full board is drawn above the tiles and says its direction in 
       });
       const size = `${viewport.width}x${viewport.height}`;
       assert.deepEqual(covered, [], `${kind} at ${size}`);
-      assert.match(await page.$eval(`#${kind}-hint`, (e) => e.innerText), new RegExp(`\\b${name}\\b`, 'i'), `${kind} at ${size}`);
+      // Named with its key (as its title gives it) where there is a keyboard.
+      const { words, title } = await page.$eval(`#${kind}-hint`, (e) => ({ words: e.children[1].textContent, title: e.title }));
+      const named = `${name[0].toUpperCase()}${name.slice(1)}`;
+      assert.equal(words, viewport.hasTouch ? named : `${named}${title.slice(name.length)}`, `${kind} at ${size}`);
       await page.screenshot({ path: path.join(artefacts, `${kind}-hint-${size}.png`) });
     }
     await finish(page);
@@ -486,6 +489,39 @@ test('each board has its own message line: news of one never shows under the oth
   await page.keyboard.press('u');
   assert.equal(await announced(page), 'Nothing to undo.');
   await finish(page);
+});
+
+test('a touch-first device is told how to swipe and tap, a keyboard its keys', async () => {
+  const sizes = [[{ width: 1280, height: 800 }, false], [{ width: 390, height: 844, hasTouch: true, isMobile: true }, true],
+    [{ width: 844, height: 390, hasTouch: true, isMobile: true }, true]];
+  for (const [viewport, touch] of sizes) {
+    const page = await open('', { viewport });
+    const size = `${viewport.width}x${viewport.height}`;
+    for (const kind of ['square', 'hex']) {
+      await page.click(`#tab-${kind}`);
+      const told = await page.$eval(`#${kind}-keys`, (e) => e.innerText);
+      const names = kind === 'square' ? ['left', 'right', 'up', 'down']
+        : ['left', 'right', 'up-left', 'up-right', 'down-left', 'down-right'];
+      if (touch) {
+        assert.match(told, /^Swipe across the board/, `${kind} at ${size}`);
+        for (const name of names) assert.match(told, new RegExp(`\\b${name}\\b`), `${kind} at ${size}`);
+        assert.doesNotMatch(told, /Keys|\bkey/, `${kind} at ${size}`);
+      } else {
+        assert.match(told, /^Keys: A left, D right/, `${kind} at ${size}`);
+        assert.doesNotMatch(told, /Swipe/, `${kind} at ${size}`);
+      }
+    }
+    // Picking a cell for a bomb or magic: a tap, or a click and the arrow keys.
+    await page.click('#tab-square');
+    for (const power of ['bomb', 'magic-button']) {
+      await page.click(`#square-${power}`);
+      const text = await page.$eval('#square-pick-text', (e) => e.textContent);
+      if (touch) assert.match(text, /tap (the tile|an empty cell)[^,()]*\.$/, `${power} at ${size}`);
+      else assert.match(text, /click it, or move with the arrow keys/, `${power} at ${size}`);
+      await page.click('#square-cancel');
+    }
+    await finish(page);
+  }
 });
 
 test('hexagon: a hint names a move and changes nothing; autoplay plays in the worker and stops when asked', async () => {
