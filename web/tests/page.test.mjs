@@ -753,17 +753,34 @@ test('accessibility: named cells and controls, visible focus, polite news, no mo
   await finish(page);
 });
 
-test('screenshots of both boards at 390x844 and 1280x800, light and dark', async () => {
-  for (const [width, height] of [[390, 844], [1280, 800]]) {
+// The phone's sizes with touch, as a phone is held either way, and a laptop's.
+const phone = { width: 390, height: 844, hasTouch: true, isMobile: true };
+const phoneOnItsSide = { width: 844, height: 390, hasTouch: true, isMobile: true };
+const laptop = { width: 1280, height: 800 };
+const sizeOf = (viewport) => `${viewport.width}x${viewport.height}`;
+
+// Whether the element lies wholly inside the window as it is scrolled now.
+const inView = (page, selector) => page.$eval(selector, (e) => {
+  const box = e.getBoundingClientRect();
+  return box.width > 0 && box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
+});
+
+test('both boards fit the window whole, score and all, at each size; screenshots light and dark', async () => {
+  for (const viewport of [phone, laptop, phoneOnItsSide]) {
     for (const scheme of ['light', 'dark']) {
-      const page = await open('?seed=8', { viewport: { width, height } });
+      const page = await open('?seed=8', { viewport });
+      const size = sizeOf(viewport);
       await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme },
         { name: 'prefers-reduced-motion', value: 'reduce' }]);
-      for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
-      await page.screenshot({ path: path.join(artefacts, `square-${width}x${height}-${scheme}.png`) });
-      await page.click('#tab-hex');
-      for (const key of ['a', 'w', 'e', 'd', 'a', 'w']) await page.keyboard.press(key);
-      await page.screenshot({ path: path.join(artefacts, `hex-${width}x${height}-${scheme}.png`) });
+      for (const [kind, keys] of [['square', ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowLeft', 'ArrowUp']],
+        ['hex', ['a', 'w', 'e', 'd', 'a', 'w']]]) {
+        await page.click(`#tab-${kind}`);
+        for (const key of keys) await page.keyboard.press(key);
+        assert.equal(await page.evaluate(() => scrollY), 0, `${kind} at ${size}`);
+        assert.ok(await inView(page, `#${kind}-board`), `${kind} board at ${size}`);
+        assert.ok(await inView(page, `#${kind}-score`), `${kind} score at ${size}`);
+        await page.screenshot({ path: path.join(artefacts, `${kind}-${size}-${scheme}.png`) });
+      }
       // The page fits the width: nothing scrolls sideways, down to 320 pixels.
       assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth));
       await page.setViewport({ width: 320, height: 640 });
