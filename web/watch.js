@@ -1,8 +1,9 @@
 // Watching one of the ten best games again: the core replays its record (refusing one that does
 // not lead to its score) action by action on the board, at the autoplay's speed, apart from the
-// game in play, which comes back as it was when watching stops. Any key stops it.
+// game in play, which comes back as it was when watching stops. Any key, or a tap anywhere,
+// stops it and does nothing else; a touch-first device is told of the tap, others of the key.
 import * as core from './core.js';
-import { $, announce } from './dom.js';
+import { $, announce, touchFirst } from './dom.js';
 import { render } from './board.js';
 import { games } from './game.js';
 
@@ -13,19 +14,22 @@ function say(text) {
   announce(watching.game.kind, text);
 }
 
-// Any key while watching stops it and does nothing else.
-function onKey(event) {
+// Any key or touch while watching stops it and does nothing else (a touch's click and swipe
+// never follow).
+function onInput(event) {
   event.preventDefault();
   event.stopImmediatePropagation();
   stopWatching();
 }
+const inputs = ['keydown', 'touchstart'];
+const listening = { capture: true, passive: false };
 
 function step() {
   const { game, shown } = watching;
   const score = shown.view.score;
   const view = core.watchStep();
   if (view === null) {
-    say(`The game ends here, at ${score}. Any key goes back to your game.`);
+    say(`The game ends here, at ${score}. ${touchFirst() ? 'Tap to go' : 'Any key goes'} back to your game.`);
     return;
   }
   const delay = Number($(`${game.kind}-speed`).value);
@@ -47,10 +51,14 @@ export function watch(kind, kept) {
   // Drawn like the game in play, with no claim to a new best.
   const shown = Object.assign(Object.create(game), { view: started.view, animations: [], bestAtStart: Infinity });
   watching = { game, shown, timer: null };
-  addEventListener('keydown', onKey, { capture: true });
+  for (const input of inputs) addEventListener(input, onInput, listening);
   $('watch').hidden = false;
-  say(`Watching ${kept.computer ? 'the computer\u2019s' : 'your'} ${game.title} game of ${kept.score}. Any key stops.`);
+  say(`Watching ${kept.computer ? 'the computer\u2019s' : 'your'} ${game.title} game of ${kept.score}. ` +
+    `${touchFirst() ? 'Tap to stop.' : 'Any key stops.'}`);
   render(shown);
+  // The Watch buttons are far down the page: the banner and the board come into view.
+  $('watch').scrollIntoView({ block: 'start' });
+  game.board.scrollIntoView({ block: 'nearest' });
   watching.timer = setTimeout(step, Number($(`${kind}-speed`).value));
   return true;
 }
@@ -62,7 +70,7 @@ export function stopWatching() {
   clearTimeout(timer);
   for (const a of shown.animations) a.finish();
   watching = null;
-  removeEventListener('keydown', onKey, { capture: true });
+  for (const input of inputs) removeEventListener(input, onInput, listening);
   $('watch').hidden = true;
   render(game);
   announce(game.kind, `Back to your ${game.title} game.`);

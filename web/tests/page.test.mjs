@@ -581,6 +581,47 @@ test('Watch replays a game the page finished, marked as the computer\'s, and any
   await finish(page);
 });
 
+test('Watch brings the board into view, says how to stop on this device, and every key plays again after it', async () => {
+  const kept = await keptGame(31, ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown']);
+  const tapBoard = async (page) => {
+    const box = await (await page.$('#square-board')).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  };
+  // Each row: the window, how watching is stopped there, and what the banner says of it.
+  const rows = [
+    [phone, 'a tap on the board', tapBoard, 'Tap to stop.'],
+    [phoneOnItsSide, 'a tap on the banner', (page) => page.tap('#watch-text'), 'Tap to stop.'],
+    [phone, 'Back to my game', (page) => page.tap('#watch-stop'), 'Tap to stop.'],
+    [laptop, 'a key', (page) => page.keyboard.press('x'), 'Any key stops.'],
+    [laptop, 'Back to my game', (page) => page.click('#watch-stop'), 'Any key stops.'],
+    [laptop, 'the other tab', (page) => page.click('#tab-hex'), 'Any key stops.'],
+  ];
+  for (const [viewport, how, stop, words] of rows) {
+    const what = `${sizeOf(viewport)}, stopped by ${how}`;
+    const page = await open('?seed=3', { viewport });
+    await withStored(page, [['quon.top', JSON.stringify({ square: [kept] })]], '?seed=3');
+    const live = await cellsOf(page, 'square');
+    await page.select('#square-speed', '600');
+    await page.$eval('#top-square li button', (e) => e.scrollIntoView());
+    await (viewport.hasTouch ? page.tap('#top-square li button') : page.click('#top-square li button'));
+    assert.match(await page.$eval('#watch-text', (e) => e.textContent), new RegExp(`${words}$`), what);
+    assert.ok(await inView(page, '#square-board'), `${what}: the board in view`);
+    assert.ok(await inView(page, '#watch-text'), `${what}: the banner in view`);
+    if (viewport === phone) assert.ok(await inView(page, '#watch-stop'), `${what}: its button in view`);
+    await page.screenshot({ path: path.join(artefacts, `watch-${sizeOf(viewport)}.png`) });
+    const logged = await page.evaluate(() => window.quonLog.length);
+    await stop(page);
+    assert.equal(await page.$eval('#watch', (e) => e.hidden), true, what);
+    assert.deepEqual(await cellsOf(page, 'square'), live, what);
+    assert.equal(await page.evaluate(() => window.quonLog.length), logged, `${what}: the stop is no move`);
+    // Then every key is the board's again.
+    await page.click('#tab-square');
+    for (const key of ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']) await page.keyboard.press(key);
+    assert.ok(await page.evaluate((n) => window.quonLog.length > n, logged), `${what}: a key after it moves`);
+    await finish(page);
+  }
+});
+
 test('hexagon: a stored finished game opens at game over, refuses moves and starts anew', async () => {
   const page = await open();
   const full = stuckHex;
