@@ -7,6 +7,9 @@ import { titles, where, capital } from './words.js';
 
 const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
 const motionMs = 100;
+// A merge: its two tiles slide in as long as any tile slides, then the merged tile pops up.
+const slideShare = 0.55;
+const mergeMs = Math.round(motionMs / slideShare);
 
 // Builds the board's cells row by row into its grid, and says its keys; onPick(index) on a
 // click. Returns the board and its cells.
@@ -85,9 +88,12 @@ export function arrowDirections(shape) {
   return found;
 }
 
-function finishAnimations(game) {
+// Ends the game's motion at once, every tile where it belongs.
+export function finishAnimations(game) {
   for (const a of game.animations) a.finish();
   game.animations = [];
+  for (const ghost of game.ghosts) ghost.remove();
+  game.ghosts = [];
 }
 
 const exponent = (value) => Math.round(Math.log2(value));
@@ -96,6 +102,8 @@ const exponent = (value) => Math.round(Math.log2(value));
 export function render(game, trace) {
   finishAnimations(game);
   const { view, cells, kind } = game;
+  const before = game.drawn;
+  game.drawn = view.cells;
   for (let k = 0; k < cells.length; ++k) {
     const value = view.cells[k];
     const cell = cells[k];
@@ -126,32 +134,73 @@ export function render(game, trace) {
       : `Final score ${view.score}. Best so far: ${view.best}.`;
   }
   $(`${kind}-over`).hidden = !view.over;
-  if (trace && !reducedMotion.matches) animate(game, trace);
+  if (trace && before && !reducedMotion.matches) animate(game, trace, before);
 }
 
-// Tiles slide from where the core says they came from; merged tiles pop, new ones grow. A new
-// key finishes these at once (render calls finishAnimations first), so motion never delays play.
-function animate(game, trace) {
-  const { cells } = game;
+// The cell that held the nearer of a merge's two tiles: the core names the farther one, which
+// travelled from `from` to `into`, and the nearer is the first tile it met on its way (the board
+// before the move, read along the step from `from` towards `into`).
+function partnerOf(shape, before, from, into) {
+  const [a, b] = [shape.cells[from], shape.cells[into]];
+  const [gx, gy] = [b.x - a.x, b.y - a.y];
+  const step = shape.directions.find((d) =>
+    Math.sign(d.dx) === Math.sign(gx) && Math.sign(d.dy) === Math.sign(gy) && gx * d.dy === gy * d.dx);
+  let k = from;
+  while (step && k >= 0 && k !== into) {
+    const [x, y] = [shape.cells[k].x + step.dx, shape.cells[k].y + step.dy];
+    k = shape.cells.findIndex((c) => c.x === x && c.y === y);
+    if (before[k] > 0) return k;
+  }
+  return into;
+}
+
+// A tile of value drawn over the cell, apart from the grid, that slides in from (dx, dy) and
+// fades as the merged tile appears; gone when the motion ends or the next key finishes it.
+function ghost(game, cell, value, dx, dy) {
+  const tile = document.createElement('span');
+  tile.className = `tile ghost k${Math.min(exponent(value), 13)}`;
+  tile.setAttribute('aria-hidden', 'true');
+  tile.textContent = value;
+  Object.assign(tile.style, {
+    left: `${cell.offsetLeft}px`, top: `${cell.offsetTop}px`,
+    width: `${cell.offsetWidth}px`, height: `${cell.offsetHeight}px`,
+  });
+  game.board.append(tile);
+  game.ghosts.push(tile);
+  const motion = tile.animate([
+    { transform: `translate(${dx}px, ${dy}px)`, opacity: 1 }, { transform: 'none', opacity: 1, offset: slideShare },
+    { transform: 'none', opacity: 0, offset: 0.8 }, { transform: 'none', opacity: 0 }],
+  { duration: mergeMs, easing: 'ease-out' });
+  motion.onfinish = () => tile.remove();
+  game.animations.push(motion);
+}
+
+// Tiles slide from where the core says they came from; new ones grow. The two tiles of a merge
+// both slide into their cell, and the merged tile pops up there once they have arrived. A new
+// key finishes all this at once (render calls finishAnimations first), so motion never delays
+// play.
+function animate(game, trace, before) {
+  const { cells, shape } = game;
+  const offset = (from, to) => [cells[from].offsetLeft - cells[to].offsetLeft, cells[from].offsetTop - cells[to].offsetTop];
   for (let k = 0; k < cells.length; ++k) {
     const tile = cells[k].firstElementChild;
     if (!tile) continue;
     const source = trace.sources[k];
     let keyframes = null;
+    let duration = motionMs;
     if (trace.spawned[k]) {
       keyframes = [{ transform: 'scale(0.2)', opacity: 0 }, { transform: 'none', opacity: 1 }];
+    } else if (trace.merged[k] && source >= 0) {
+      for (const from of [source, partnerOf(shape, before, source, k)]) ghost(game, cells[k], before[from], ...offset(from, k));
+      keyframes = [{ transform: 'scale(0.6)', opacity: 0 }, { transform: 'scale(0.6)', opacity: 0, offset: slideShare },
+        { transform: 'scale(1.14)', opacity: 1, offset: 0.8 }, { transform: 'none', opacity: 1 }];
+      duration = mergeMs;
     } else if (source >= 0 && source !== k) {
-      const dx = cells[source].offsetLeft - cells[k].offsetLeft;
-      const dy = cells[source].offsetTop - cells[k].offsetTop;
-      keyframes = trace.merged[k]
-        ? [{ transform: `translate(${dx}px, ${dy}px)` }, { transform: 'scale(1.14)', offset: 0.7 },
-          { transform: 'none' }]
-        : [{ transform: `translate(${dx}px, ${dy}px)` }, { transform: 'none' }];
-    } else if (trace.merged[k]) {
-      keyframes = [{ transform: 'none' }, { transform: 'scale(1.14)' }, { transform: 'none' }];
+      const [dx, dy] = offset(source, k);
+      keyframes = [{ transform: `translate(${dx}px, ${dy}px)` }, { transform: 'none' }];
     }
     if (keyframes) {
-      game.animations.push(tile.animate(keyframes, { duration: motionMs, easing: 'ease-out' }));
+      game.animations.push(tile.animate(keyframes, { duration, easing: 'ease-out' }));
     }
   }
 }

@@ -13,7 +13,7 @@ export const games = {};
 export function makeGame(kind, onPick) {
   const game = {
     kind, shape: core.shapes[kind], title: titles[kind],
-    view: null, bestAtStart: 0, recorded: false, animations: [], unsaved: false,
+    view: null, bestAtStart: 0, recorded: false, animations: [], ghosts: [], unsaved: false,
   };
   Object.assign(game, buildBoard(kind, game.shape, (index) => onPick(game, index)));
   games[kind] = game;

@@ -4,7 +4,7 @@
 // stops it and does nothing else; a touch-first device is told of the tap, others of the key.
 import * as core from './core.js';
 import { $, announce, touchFirst } from './dom.js';
-import { render } from './board.js';
+import { render, finishAnimations } from './board.js';
 import { games } from './game.js';
 
 let watching = null;  // { game, shown, timer }
@@ -49,7 +49,7 @@ export function watch(kind, kept) {
     return false;
   }
   // Drawn like the game in play, with no claim to a new best.
-  const shown = Object.assign(Object.create(game), { view: started.view, animations: [], bestAtStart: Infinity });
+  const shown = Object.assign(Object.create(game), { view: started.view, animations: [], ghosts: [], bestAtStart: Infinity });
   watching = { game, shown, timer: null };
   for (const input of inputs) addEventListener(input, onInput, listening);
   $('watch').hidden = false;
@@ -68,7 +68,7 @@ export function stopWatching() {
   if (!watching) return;
   const { game, shown, timer } = watching;
   clearTimeout(timer);
-  for (const a of shown.animations) a.finish();
+  finishAnimations(shown);
   watching = null;
   for (const input of inputs) removeEventListener(input, onInput, listening);
   $('watch').hidden = true;

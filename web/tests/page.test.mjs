@@ -282,6 +282,50 @@ test('square: autoplay plays to game over, and the same game replays the same wa
   assert.deepEqual([again.cells, again.score, again.moves], [first.cells, first.score, first.moves]);
 });
 
+test('a merge slides both tiles into the cell, then shows the merged tile', async () => {
+  const page = await open();
+  // Motion a hundred times slower, to be seen under way.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Animation.enable');
+  await cdp.send('Animation.setPlaybackRate', { playbackRate: 0.01 });
+  const square = Array(16).fill(0);
+  [square[1], square[3], square[15]] = [2, 2, 4];
+  const hex = Array(19).fill(0);
+  [hex[0], hex[9], hex[12]] = [2, 2, 8];  // 0 and 9 stand on the down-right line that ends at 18
+  // Each row: the board, the key, the cell the merge lands on and the two cells its tiles leave.
+  const rows = [
+    ['square', squareGame(square), 'ArrowLeft', 0, [1, 3]],
+    ['hex', hexGame(hex), 'x', 18, [0, 9]],
+  ];
+  for (const [kind, stored, key, into, from] of rows) {
+    await withStored(page, [[`quon.game.${kind}`, stored]], `#${kind}`);
+    await page.keyboard.press(key);
+    const motion = await page.evaluate((k, into) => {
+      const cells = [...document.querySelectorAll(`#${k}-board [role=gridcell]`)];
+      const place = (e) => [e.offsetLeft, e.offsetTop];
+      return {
+        moved: document.getAnimations().map((a) => ({
+          text: a.effect.target.textContent,
+          first: a.effect.getKeyframes()[0],
+          inTarget: cells[into].contains(a.effect.target),
+        })),
+        offsets: cells.map(place),
+      };
+    }, kind, into);
+    const shift = (cell) => motion.offsets[cell].map((v, i) => v - motion.offsets[into][i]);
+    // The tiles of 2 that slide (a spawned 2 grows in place).
+    const slides = motion.moved.map((m) => m.text === '2' && (m.first.transform ?? '').match(/translate\((-?[\d.]+)px, (-?[\d.]+)px\)/))
+      .filter(Boolean).map(([, dx, dy]) => [Math.round(dx), Math.round(dy)]).sort();
+    assert.deepEqual(slides, from.map(shift).map(([x, y]) => [Math.round(x), Math.round(y)]).sort(), kind);
+    const merged = motion.moved.filter((m) => m.inTarget && m.text === '4');
+    assert.equal(merged.length, 1, kind);
+    assert.equal(Number(merged[0].first.opacity), 0, `${kind}: the merged tile shows once both have arrived`);
+    await page.screenshot({ path: path.join(artefacts, `${kind}-merging.png`) });
+  }
+  await cdp.send('Animation.setPlaybackRate', { playbackRate: 1 });
+  await finish(page);
+});
+
 test('square: bombs and magic pick a cell and confirm, and say why they refuse', async () => {
   const page = await open();
   const cells = [2, 4, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16];
