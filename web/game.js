@@ -1,6 +1,8 @@
 // The two games on the page: starting, resuming, playing and undoing through the core, drawing
 // the result, and keeping each game in storage at the moments that matter (a new game, game
-// over, the page going away) rather than on every key.
+// over, the page going away) rather than on every key. Best is the best score any game of the
+// board has reached, scores later undone included (the core's rule, as at the terminal): the
+// core raises it as a game scores, and storage keeps it past the game.
 import * as core from './core.js';
 import { $, announce, note } from './dom.js';
 import { buildBoard, render, renderBestGames } from './board.js';
@@ -40,6 +42,8 @@ export function keepAll() {
 }
 
 export function startNew(game, seed) {
+  // The game given up may have reached a best that was never stored.
+  if (game.view) raiseBest(game.kind, game.view.best);
   core.start(game.kind, seed);
   core.setBest(game.kind, bestScore(game.kind));
   game.bestAtStart = bestScore(game.kind);

@@ -402,23 +402,83 @@ test('square: undo goes back to the start of the game, across a reload, and no f
   await finish(page);
 });
 
-test('square: magic that fills the last empty cell ends the game, which is announced and ranked', async () => {
+test('square: magic that fills the last empty cell ends the game, announced and ranked once among the ten best', async () => {
   const page = await open();
   // The 2 magic puts on the empty corner has no equal neighbour.
   const cells = [0, ...stuckSquare.slice(1)];
-  await withStored(page, [['quon.game.square', squareGame(cells, { score: 500 })]]);
-  await page.keyboard.press('m');
-  await page.click('#square-cell-0');
-  await page.select('#square-magic-value', '2');
-  await page.click('#square-confirm');
-  assert.equal(await page.$eval('#square-over', (e) => e.hidden), false);
-  assert.equal(await announced(page), 'Game over. Final score 500, a new best.');
-  const entry = await page.$eval('#top-square li', (e) => ({ text: e.textContent, watch: e.querySelector('button')?.textContent }));
-  assert.match(entry.text, /^500/);
-  assert.doesNotMatch(entry.text, /computer/);
-  assert.equal(entry.watch, 'Watch');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'square-over-new');
+  const endByMagic = async () => {
+    await page.keyboard.press('m');
+    await page.click('#square-cell-0');
+    await page.select('#square-magic-value', '2');
+    await page.click('#square-confirm');
+    assert.equal(await page.$eval('#square-over', (e) => e.hidden), false);
+  };
+  const listed = () => page.$$eval('#top-square li', (items) => items.map((li) =>
+    `${li.firstChild.textContent} ${li.querySelector('time').dateTime.slice(0, 10)}`));
+  const today = new Date().toISOString().slice(0, 10);
+  const ten = Array.from({ length: 10 }, (_, i) => ({ score: 1000 - 100 * i, date: `2025-01-${10 + i}T12:00:00.000Z` }));
+  // Each row: the best games and best score stored before, what game over says, the list after
+  // (of equal scores the earlier first, and ten at most).
+  const rows = [
+    ['the first finished game', [], 0, 'Game over. Final score 500, a new best.', [`500 ${today}`]],
+    ['ten finished games before', ten, 1000, 'Game over. Final score 500.',
+      ['1000 2025-01-10', '900 2025-01-11', '800 2025-01-12', '700 2025-01-13', '600 2025-01-14',
+        '500 2025-01-15', `500 ${today}`, '400 2025-01-16', '300 2025-01-17', '200 2025-01-18']],
+  ];
+  for (const [what, top, best, said, after] of rows) {
+    await withStored(page, [['quon.game.square', squareGame(cells, { score: 500 })],
+      ['quon.top', JSON.stringify({ square: top })], ['quon.best', JSON.stringify({ square: best })]]);
+    await endByMagic();
+    assert.equal(await announced(page), said, what);
+    assert.deepEqual(await listed(), after, what);
+    const entry = await page.$$eval('#top-square li', (items, day) => items.filter((e) => e.querySelector('time').dateTime.startsWith(day))
+      .map((e) => ({ text: e.textContent, watch: e.querySelector('button')?.textContent }))[0], today);
+    assert.doesNotMatch(entry.text, /computer/);
+    assert.equal(entry.watch, 'Watch');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'square-over-new');
+    // Undone and ended again, here or after a reload, the game is not ranked again.
+    for (const reload of [false, true]) {
+      if (reload) {
+        await page.reload();
+        await page.waitForSelector('html[data-ready]');
+      }
+      await page.keyboard.press('u');
+      await endByMagic();
+      assert.deepEqual(await listed(), after, `${what}, undone and ended again${reload ? ' after a reload' : ''}`);
+    }
+  }
   await finish(page);
+});
+
+test('Best is the best score the board has reached, undone play included, through a new game or a lost stored game', async () => {
+  const keys = { square: ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown'], hex: ['a', 'w', 'e', 'd', 'z', 'x'] };
+  const leave = (page) => page.goto(`${server.origin}/style.css`);
+  // Each row: the board, and what follows once its game has scored and been undone to its start.
+  const rows = [
+    ['square', 'a new game', (page) => page.click('#square-new')],
+    ['hex', 'a new game', (page) => page.click('#hex-new')],
+    ['square', 'its stored game lost', async (page) => {
+      await leave(page);
+      await page.evaluate(() => localStorage.removeItem('quon.game.square'));
+      await page.goto(address(''));
+      await page.waitForSelector('html[data-ready]');
+    }],
+  ];
+  for (const [kind, then, act] of rows) {
+    const what = `${kind}, then ${then}`;
+    const page = await open(`?seed=14#${kind}`);
+    for (let round = 0; round < 3; ++round) for (const key of keys[kind]) await page.keyboard.press(key);
+    const peak = await numberOf(page, `${kind}-score`);
+    assert.ok(peak > 0, what);
+    for (let n = 0; n < 40 && await announced(page) !== 'Nothing to undo.'; ++n) await page.keyboard.press('u');
+    assert.deepEqual([await numberOf(page, `${kind}-score`), await numberOf(page, `${kind}-best`)], [0, peak], what);
+    await act(page);
+    assert.equal(await numberOf(page, `${kind}-best`), peak, what);
+    await leave(page);
+    assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem('quon.best')))[kind], peak, `${what}: stored`);
+    await page.goto(address(''));
+    await finish(page);
+  }
 });
 
 test('?seed=N keeps a stored game of another seed until the player chooses', async () => {
@@ -580,17 +640,27 @@ test('hexagon: a hint names a move and changes nothing; autoplay plays in the wo
   await page.keyboard.press('adwezx'[names.indexOf(name)]);
   assert.equal(names[(await lastMove(page)).direction], name);
 
+  // Autoplay stops for each of these, and plays no further move of its own.
   await page.select('#hex-speed', '0');
-  await page.click('#hex-auto');
-  await page.waitForFunction(() => window.quonLog.length > 40, { timeout: 120_000 });
-  // The page answers while the worker searches.
-  assert.equal(await page.evaluate(() => document.getElementById('hex-score').value > 0), true);
-  await page.click('#hex-auto');
-  assert.equal(await page.$eval('#hex-auto', (e) => e.getAttribute('aria-pressed')), 'false');
-  assert.equal(await announced(page), 'Autoplay stopped.');
-  const stopped = await page.evaluate(() => window.quonLog.length);
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  assert.equal(await page.evaluate(() => window.quonLog.length), stopped);
+  const stops = [
+    ['its button', () => page.click('#hex-auto'), 'Autoplay stopped.'],
+    ['the other tab', () => page.click('#tab-square'), 'Autoplay stopped.'],
+    ['a move key', () => page.keyboard.press('a'), null],  // then the line tells of the move
+  ];
+  for (const [how, stop, said] of stops) {
+    await page.click('#tab-hex');
+    const from = await page.evaluate(() => window.quonLog.length);
+    await page.click('#hex-auto');
+    await page.waitForFunction((n) => window.quonLog.length > n + 20, { timeout: 120_000 }, from);
+    // The page answers while the worker searches.
+    assert.equal(await page.evaluate(() => document.getElementById('hex-score').value > 0), true);
+    await stop();
+    assert.equal(await page.$eval('#hex-auto', (e) => e.getAttribute('aria-pressed')), 'false', how);
+    if (said) assert.equal(await page.$eval('#hex-announce', (e) => e.textContent), said, how);
+    const stopped = await page.evaluate(() => window.quonLog.length);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => window.quonLog.length), stopped, how);
+  }
   await finish(page);
 });
 
@@ -751,6 +821,13 @@ test('damaged or foreign stored values are set aside with a quiet note', async (
   // A new game is stored at once, as a record.
   const hexRecord = await page.evaluate(() => localStorage.getItem('quon.game.hex'));
   assert.equal(JSON.parse(hexRecord).v, 2);
+  // The same game as the terminal's records keep it, its spawns from one generator seeded once
+  // (the third int names the source): the page's spawns could not go on from it.
+  await withStored(page, [['quon.game.square', squareGame(good)]]);
+  await page.goto(`${server.origin}/style.css`);
+  const resumed = JSON.parse(await page.evaluate(() => localStorage.getItem('quon.game.square')));
+  assert.equal(resumed.data[2], 1);
+  const terminalRecord = JSON.stringify({ ...resumed, data: resumed.data.with(2, 0) });
   const damaged = [
     ['not JSON', 'quon.game.square', '{"v":1,"data":[1,'],
     ['a foreign value', 'quon.game.square', '"hello"'],
@@ -761,6 +838,7 @@ test('damaged or foreign stored values are set aside with a quiet note', async (
     ['a later version', 'quon.game.square', JSON.stringify({ v: 3, data: JSON.parse(squareGame(good)).data })],
     ['a board with no tile', 'quon.game.square', squareGame(Array(16).fill(0))],
     ['a record of the other board', 'quon.game.square', hexRecord],
+    ['a record of the terminal\'s spawn source', 'quon.game.square', terminalRecord],
     ['a hex tile too large', 'quon.game.hex', hexGame([1 << 22, ...Array(18).fill(0)])],
     ['a hex undo count past the data', 'quon.game.hex', JSON.stringify({ v: 1, data: [1, 1, 0, 0, ...Array(19).fill(0), 3] })],
     ['best scores of another kind', 'quon.best', '[1,2,3]'],
