@@ -444,7 +444,9 @@ test('square: magic that fills the last empty cell ends the game, announced and 
       }
       await page.keyboard.press('u');
       await endByMagic();
-      assert.deepEqual(await listed(), after, `${what}, undone and ended again${reload ? ' after a reload' : ''}`);
+      const again = `${what}, undone and ended again${reload ? ' after a reload' : ''}`;
+      assert.equal(await announced(page), said, again);
+      assert.deepEqual(await listed(), after, again);
     }
   }
   await finish(page);
@@ -734,6 +736,27 @@ test('Watch brings the board into view, says how to stop on this device, and eve
     assert.ok(await page.evaluate((n) => window.quonLog.length > n, logged), `${what}: a key after it moves`);
     await finish(page);
   }
+});
+
+test('Watch refuses a kept record of the other board, or one whose actions do not lead to its end', async () => {
+  const square = await keptGame(31, ['ArrowLeft', 'ArrowUp', 'ArrowRight']);
+  const hex = await keptGame(31, ['a', 'w', 'e'], 'hex');
+  // The square record's head: 9 ints, then its start and its end, each 16 cells, score, bombs, magic.
+  const endScore = 9 + 19 + 16;
+  const rows = [
+    ['a record of the other board', hex],
+    ['a record whose end says another score', { ...square, record: square.record.with(endScore, square.record[endScore] + 4) }],
+  ];
+  const page = await open('?seed=3');
+  for (const [what, kept] of rows) {
+    await withStored(page, [['quon.top', JSON.stringify({ square: [kept] })]], '?seed=3');
+    const live = await cellsOf(page, 'square');
+    await page.click('#top-square li button');
+    assert.equal(await page.$eval('#watch', (e) => e.hidden), true, what);
+    assert.equal(await announced(page), 'That game cannot be played again: its record does not lead to its score.', what);
+    assert.deepEqual(await cellsOf(page, 'square'), live, what);
+  }
+  await finish(page);
 });
 
 test('hexagon: a stored finished game opens at game over, refuses moves and starts anew', async () => {
