@@ -631,7 +631,7 @@ test('a touch-first device is told how to swipe and tap, a keyboard its keys', a
 });
 
 test('hexagon: a hint names a move and changes nothing; autoplay plays in the worker and stops when asked', async () => {
-  const page = await open('?seed=12#hex');
+  const page = await open('?seed=12#hex', { viewport: { width: 800, height: 900, hasTouch: true } });
   const board = await cellsOf(page, 'hex');
   await page.keyboard.press('?');
   await page.waitForFunction(() => document.querySelector('.game:not([hidden]) .announce').textContent.startsWith('Hint'));
@@ -648,6 +648,7 @@ test('hexagon: a hint names a move and changes nothing; autoplay plays in the wo
     ['its button', () => page.click('#hex-auto'), 'Autoplay stopped.'],
     ['the other tab', () => page.click('#tab-square'), 'Autoplay stopped.'],
     ['a move key', () => page.keyboard.press('a'), null],  // then the line tells of the move
+    ['a swipe', () => swipe(page, 'hex', -120, 0), null],
   ];
   for (const [how, stop, said] of stops) {
     await page.click('#tab-hex');
@@ -693,6 +694,9 @@ test('Watch replays a game the page finished, marked as the computer\'s, and any
   assert.equal(await page.$eval('#watch', (e) => e.hidden), false);
   await page.keyboard.press('x');
   assert.equal(await page.$eval('#watch', (e) => e.hidden), true);
+  assert.deepEqual(await cellsOf(page, 'square'), live);
+  // Past the time of its next step, nothing more of it is drawn.
+  await new Promise((resolve) => setTimeout(resolve, 700));
   assert.deepEqual(await cellsOf(page, 'square'), live);
   await finish(page);
 });
