@@ -1012,6 +1012,20 @@ test('a long game is stored with every step under a megabyte, and resumes with u
   assert.deepEqual([first.cells, first.score], [start, 0]);
 });
 
+test('the README names the keys the page takes for its actions', async () => {
+  const readme = readFileSync(new URL('../../README.md', import.meta.url), 'utf8');
+  const section = readme.slice(readme.indexOf('## Playing in a browser'));
+  const page = await open();
+  const told = await page.$eval('#square-keys-text', (e) => e.textContent);
+  await finish(page);
+  const actions = [...told.matchAll(/(\S) (undo|hint|bomb|magic)\b/g)];
+  assert.equal(actions.length, 4, told);
+  for (const [, key, action] of actions) {
+    const named = new RegExp(`\`${key.toLowerCase().replace(/[?*+.]/g, '\\$&')}\` (a )?${action}`);
+    assert.ok(named.test(section.slice(0, section.indexOf('\n## '))), `the README's page section lacks ${named}`);
+  }
+});
+
 test('what the page loads, WebAssembly and JavaScript, is at most 250 KB gzipped', () => {
   const total = codeSizes().reduce((sum, [, size]) => sum + size, 0);
   assert.ok(total <= 250 * 1024, `${total} bytes`);
