@@ -85,7 +85,7 @@ void play(unsigned seed, player who, const settings& s, game_record& r) {
   hex::searcher searcher;
   std::mt19937 random(seed);
   std::srand(seed);
-  game::session played(game::board_kind::hex, game::spawn_source::continuous, seed);
+  game::session played(*game::board_named("hexagon"), game::spawn_source::continuous, seed);
   played.start();
   for (;;) {
     r.highest = played.largest_tile();

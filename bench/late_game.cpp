@@ -119,7 +119,7 @@ played play_on(game::session& played_game, engine::searcher& searcher, const set
 // A game of the square board whose spawns come from std::rand as seeded with seed.
 game::session seeded_game(unsigned seed) {
   std::srand(seed);
-  return {game::board_kind::square, game::spawn_source::continuous, seed};
+  return {game::first_board(), game::spawn_source::continuous, seed};
 }
 
 int collect(const settings& s, int games, int first_seed) {
@@ -243,7 +243,7 @@ int play_suite(const settings& s, const char* path) {
         game::session from_here =
             seeded_game(static_cast<unsigned>(1000 * (run + 1)) + static_cast<unsigned>(k));
         game::position start;
-        start.kind = game::board_kind::square;
+        start.on = &game::first_board();
         const int* const first = &positions[static_cast<std::size_t>(k)].cells[0][0];
         std::copy(first, first + 16, start.cells.begin());
         if (!from_here.resume(start)) {

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "programs/common/hex_game.h"
-#include "programs/common/square_game.h"
+#include "programs/classic/square_game.h"
 #include "rules/tile_rules.h"
+#include "tests/support/library_hex_board.h"
 
 namespace quon::bench {
 namespace {

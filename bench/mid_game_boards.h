@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "programs/common/hex_game.h"
+#include "tests/support/library_hex_board.h"
 
 namespace quon::bench {
 

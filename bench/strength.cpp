@@ -81,7 +81,7 @@ struct square {
 void play(unsigned seed, const settings& s, game_record& r) {
   engine::searcher searcher(20, s.evaluation.chosen());
   std::srand(seed);
-  game::session played(game::board_kind::square, game::spawn_source::continuous, seed);
+  game::session played(game::first_board(), game::spawn_source::continuous, seed);
   played.start();
   for (;;) {
     const square now(played.cells());

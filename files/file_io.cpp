@@ -14,7 +14,7 @@
 #include <iostream>
 #include <system_error>
 
-namespace tile_rules::detail {
+namespace quon::files {
 
 bool write_all(int file, std::string_view text) {
   while (!text.empty()) {
@@ -392,4 +392,4 @@ bool read_int(std::FILE* file, int& value) {
   return true;
 }
 
-}  // namespace tile_rules::detail
+}  // namespace quon::files

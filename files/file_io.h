@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace tile_rules::detail {
+namespace quon::files {
 
 // The whole text of a saved game, built before any of it reaches the disk. The longest, 20
 // numbers of up to 11 characters each with a separator, needs 240 bytes.
@@ -58,6 +58,6 @@ bool synced(int file);
 // next read. Nothing is stored when there is no number, or when it does not fit an int.
 bool read_int(std::FILE* file, int& value);
 
-}  // namespace tile_rules::detail
+}  // namespace quon::files
 
 #endif  // QUON_FILES_FILE_IO_H

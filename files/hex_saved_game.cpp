@@ -27,7 +27,7 @@ struct file_rows {
 }  // namespace
 
 void saveh(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score) {
-  detail::file_text text;
+  quon::files::file_text text;
   for (const stored_row& r : file_rows(r1, r2, r3, r4, r5).row) {
     for (int k = 0; k < r.length; ++k) {
       if (k > 0) {
@@ -39,7 +39,7 @@ void saveh(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score) {
   }
   text.add(score);
   text.add('\n');
-  detail::replace_file(file_name, text);
+  quon::files::replace_file(file_name, text);
 }
 
 void openh(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score) {
@@ -53,11 +53,11 @@ void openh(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score) {
   bool readable = true;
   for (const stored_row& r : file_rows(r1, r2, r3, r4, r5).row) {
     for (int k = 0; k < r.length && readable; ++k) {
-      readable = detail::read_int(file, r.cells[k]);
+      readable = quon::files::read_int(file, r.cells[k]);
     }
   }
   if (readable) {
-    detail::read_int(file, score);
+    quon::files::read_int(file, score);
   }
   std::fclose(file);
 }
@@ -65,9 +65,9 @@ void openh(int r1[3], int r2[4], int r3[5], int r4[4], int r5[3], int& score) {
 void deleteh(int /*r1*/[3], int /*r2*/[4], int /*r3*/[5], int /*r4*/[4], int /*r5*/[3],
              int& /*score*/) {
   // One zero a line for the 19 cells, then the score's zero with no line end after it.
-  detail::replace_file(file_name,
-                       "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
-                       "0");
+  quon::files::replace_file(file_name,
+                            "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
+                            "0");
 }
 
 }  // namespace tile_rules

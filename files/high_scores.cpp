@@ -19,7 +19,7 @@ namespace {
 // One record, "name score" and a line end, handed to the log in one piece; true when it reached
 // the log whole.
 bool log_record(const char* file_name, const char* name, int score) {
-  detail::file_text rest;
+  quon::files::file_text rest;
   rest.add(' ');
   rest.add(score);
   rest.add('\n');
@@ -27,7 +27,7 @@ bool log_record(const char* file_name, const char* name, int score) {
   const iovec parts[2] = {{const_cast<char*>(name), std::strlen(name)}, {rest.bytes, rest.length}};
   // Saying "saved" for a record that never reached the file (no log, a full disk or a file-size
   // limit) would report a lost record as kept.
-  const bool saved = detail::append_record(file_name, parts, 2);
+  const bool saved = quon::files::append_record(file_name, parts, 2);
   std::cout << (saved ? "High Score saved\n" : "Could not create output file.\n");
   return saved;
 }

@@ -14,7 +14,7 @@ constexpr const char* file_name = "SAVED_GAME.txt";
 }  // namespace
 
 void save(int b[4][4], int& score) {
-  detail::file_text text;
+  quon::files::file_text text;
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
       text.add(b[row][column]);
@@ -24,7 +24,7 @@ void save(int b[4][4], int& score) {
   }
   text.add(score);
   text.add('\n');
-  detail::replace_file(file_name, text);
+  quon::files::replace_file(file_name, text);
 }
 
 void openfile(int b[4][4], int& score) {
@@ -38,11 +38,11 @@ void openfile(int b[4][4], int& score) {
   bool readable = true;
   for (int row = 0; row < 4 && readable; ++row) {
     for (int column = 0; column < 4 && readable; ++column) {
-      readable = detail::read_int(file, b[row][column]);
+      readable = quon::files::read_int(file, b[row][column]);
     }
   }
   if (readable) {
-    detail::read_int(file, score);
+    quon::files::read_int(file, score);
   }
   std::fclose(file);
 }
@@ -50,7 +50,7 @@ void openfile(int b[4][4], int& score) {
 void delete_savedgame(int /*b*/[4][4], int& /*score*/) {
   // "0000" lines rather than a zero per cell: read back, each line is a single value, so only the
   // first five cells are set by it. Kept so that blanked files stay byte for byte the same.
-  detail::replace_file(file_name, "0000\n0000\n0000\n0000\n0");
+  quon::files::replace_file(file_name, "0000\n0000\n0000\n0000\n0");
 }
 
 }  // namespace tile_rules

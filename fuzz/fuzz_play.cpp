@@ -21,7 +21,7 @@
 #include "game/record.h"
 #include "game/replay.h"
 #include "game/session.h"
-#include "programs/common/square_game.h"
+#include "programs/classic/square_game.h"
 #include "rules/tile_rules.h"
 
 namespace {
@@ -201,7 +201,7 @@ void play_quad(quon::fuzz::fuzz_input keys) {
 quon::game::position reference_move(const quon::game::position& before, int direction,
                                     std::uint32_t& gain) {
   quon::game::position moved = before;
-  if (before.kind == quon::game::board_kind::square) {
+  if (before.on == &quon::game::first_board()) {
     int b[4][4];
     for (std::size_t k = 0; k < 16; ++k) {
       b[k / 4][k % 4] = before.cells[k];
@@ -219,8 +219,8 @@ quon::game::position reference_move(const quon::game::position& before, int dire
       h.at(row, index) = before.cells[k++];
     }
   }
-  gain = quon::fuzz::move_hex(
-      h, quon::game::hex_geometry().directions[static_cast<std::size_t>(direction)].key);
+  gain =
+      quon::fuzz::move_hex(h, before.on->shape.directions[static_cast<std::size_t>(direction)].key);
   k = 0;
   for (int row = 1; row <= 5; ++row) {
     for (int index = 0; index < quon::fuzz::hex_row_length[row - 1]; ++index) {
@@ -231,7 +231,7 @@ quon::game::position reference_move(const quon::game::position& before, int dire
 }
 
 bool no_move_changes(const quon::game::position& p) {
-  for (int d = 0; d < quon::game::geometry_of(p.kind).direction_count(); ++d) {
+  for (int d = 0; d < p.on->shape.direction_count(); ++d) {
     std::uint32_t gain = 0;
     if (reference_move(p, d, gain) != p) {
       return false;
@@ -240,11 +240,11 @@ bool no_move_changes(const quon::game::position& p) {
   return true;
 }
 
-void play_core(quon::game::board_kind kind, std::uint32_t seed, quon::fuzz::fuzz_input keys) {
+void play_core(const quon::game::board& on, std::uint32_t seed, quon::fuzz::fuzz_input keys) {
   using quon::game::action;
-  quon::game::session game(kind, quon::game::spawn_source::per_spawn, seed);
+  quon::game::session game(on, quon::game::spawn_source::per_spawn, seed);
   game.start();
-  const bool square = kind == quon::game::board_kind::square;
+  const bool square = &on == &quon::game::first_board();
   const int directions = game.shape().direction_count();
   std::vector<quon::game::position> history;
   while (!keys.empty()) {
@@ -331,8 +331,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every game replays the same keys, each from the same seed.
   std::srand(seed);
   play_square(input);
-  play_core(quon::game::board_kind::square, seed, input);
-  play_core(quon::game::board_kind::hex, seed, input);
+  play_core(quon::game::first_board(), seed, input);
+  play_core(*quon::game::board_named("hexagon"), seed, input);
   std::srand(seed);
   play_quad(input);
   return 0;

@@ -61,14 +61,15 @@ struct square_state {
 
 // The game core reads the file as the programs do: what it offers to resume is a game by the
 // one acceptance rule, and it is the board and score the library read.
-void core_reads(quon::game::board_kind kind, const int* cells, int score) {
-  const std::optional<quon::game::position> offered = quon::game::read_saved_game(kind);
-  if (!offered) {
+void core_reads(const quon::game::board& on, const int* cells, int score) {
+  const quon::game::saved_game offered = quon::game::read_saved_game(on, 1);
+  if (offered.what != quon::game::saved_game::found::game) {
     return;
   }
-  require(quon::game::acceptable(*offered), "the core offered a game the rule refuses");
-  require(std::equal(offered->board().begin(), offered->board().end(), cells) &&
-              offered->score == score,
+  require(offered.game.has_value() && quon::game::acceptable(offered.game->current()),
+          "the core offered a game the rule refuses");
+  require(std::equal(offered.game->cells().begin(), offered.game->cells().end(), cells) &&
+              offered.game->score() == score,
           "the core offered another game than the file's");
 }
 
@@ -79,7 +80,7 @@ void square_file(const std::uint8_t* data, std::size_t size) {
   fill(flat, read.score, INT_MIN + 5);
   std::memcpy(read.b, flat, sizeof flat);
   tile_rules::openfile(read.b, read.score);
-  core_reads(quon::game::board_kind::square, read.cells(), read.score);
+  core_reads(quon::game::first_board(), read.cells(), read.score);
 
   tile_rules::save(read.b, read.score);
   square_state again{};
@@ -109,7 +110,7 @@ void hex_file(const std::uint8_t* data, std::size_t size) {
   tile_rules::openh(read.r1, read.r2, read.r3, read.r4, read.r5, read_score);
   int read_cells[19];
   std::memcpy(read_cells, &read, sizeof read_cells);
-  core_reads(quon::game::board_kind::hex, read_cells, read_score);
+  core_reads(*quon::game::board_named("hexagon"), read_cells, read_score);
 
   tile_rules::saveh(read.r1, read.r2, read.r3, read.r4, read.r5, read_score);
   hex_board again{};

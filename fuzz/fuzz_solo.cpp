@@ -11,15 +11,16 @@
 #include <cstdlib>
 
 #include "fuzz/program_harness.h"
+#include "programs/common/run.h"
 #include "programs/console/key_read.h"
-#include "programs/solo/solo_game.h"
+#include "programs/solo/quon.h"
 
 namespace {
 
 int play() {
   std::srand(1);
   quon::console::forget_read_ahead();
-  return quon::play_solo({}, {.game_over_pause = 0});
+  return quon::one_player::carry_out(quon::quon_program, {}, {}, 0);
 }
 
 }  // namespace

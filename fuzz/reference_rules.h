@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "programs/common/hex_game.h"
+#include "tests/support/library_hex_board.h"
 
 namespace quon::fuzz {
 

@@ -1,4 +1,4 @@
-// What a player does to a one-player game and what comes of it, in one vocabulary for both boards
+// What a player does to a one-player game and what comes of it, in one vocabulary for every board
 // and every face. A face turns keys (or clicks) into actions and the results into its own words;
 // it decides no rule.
 #ifndef QUON_GAME_ACTIONS_H
@@ -10,17 +10,17 @@
 
 namespace quon::game {
 
-// The most cells a board has (the hexagon's 19); every per-cell array is this long.
-inline constexpr int max_cells = 19;
+// The most cells a board has (the 8x8 square's 64); every per-cell array is this long.
+inline constexpr int max_cells = 64;
 
-// Why an action changed nothing. One set for both boards and both faces.
+// Why an action changed nothing. One set for every board and both faces.
 enum class refusal : std::uint8_t {
   none,               // the action was carried out
   unchanged,          // a move that changes nothing
   nothing_to_undo,    // back at the start of the game, or where a resumed game was resumed
   no_bombs_left,      //
   no_magic_left,      //
-  off_the_board,      // a row or column outside 1..4
+  off_the_board,      // a row or column outside the board (they count from 1)
   cell_empty,         // a bomb aimed at an empty cell
   cell_taken,         // magic aimed at a cell that holds a tile
   value_not_allowed,  // magic's value is not a power of two from 2 to the largest tile
@@ -50,7 +50,7 @@ std::string_view name_of(refusal why);
 enum class action_kind : std::uint8_t { move, undo, bomb, magic };
 
 // What a player did. direction indexes the board's geometry().directions; row and column are
-// 1-based (1..4) for bomb and magic; value is magic's tile.
+// 1-based for bomb and magic; value is magic's tile.
 struct action {
   action_kind kind = action_kind::move;
   int direction = 0;
@@ -88,6 +88,7 @@ struct action_result {
   bool changed = false;         // the board, the score or a count changed
   int gain = 0;                 // points the action scored (merges of a move; 0 otherwise)
   bool over = false;            // no move is left after the action, whatever the action was
+  bool goal = false;            // the move made the board's goal tile, for the first time this game
   struct trace trace;
 
   bool refused() const { return why != refusal::none; }

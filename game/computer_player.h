@@ -1,5 +1,6 @@
 // The computer player as a move of the board: which direction (an index of the board's
-// geometry) it would play, by the same rule on every face.
+// geometry) it would play, by the same rule on every face. Each board brings its own engine,
+// behind the one interface board_player.
 #ifndef QUON_GAME_COMPUTER_PLAYER_H
 #define QUON_GAME_COMPUTER_PLAYER_H
 
@@ -7,25 +8,26 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
-#include "game/geometry.h"
+#include "engine/engine.h"
+#include "game/board.h"
 
 namespace quon::game {
 
 // A scripted game must replay byte for byte, so a hint without a clock looks this many moves
 // ahead.
 inline constexpr int scripted_hint_depth = 3;
-// What a hint may take by default.
-inline constexpr std::chrono::milliseconds default_hint_budget{100};
+// What a hint may take by default: the engines' one budget.
+inline constexpr std::chrono::milliseconds default_hint_budget = engine::hint_budget;
 
 struct choice {
   enum class outcome : std::uint8_t {
     move,        // direction holds the move to play
     no_move,     // no move changes the board
     unreadable,  // a tile the computer cannot read: row and column (1-based) name it
-    no_player,   // the board has no computer player
   };
-  outcome result = outcome::no_player;
+  outcome result = outcome::no_move;
   int direction = 0;
   int depth = 0;                // the depth that chose the move
   int row = 0;                  // for unreadable: the row, 1-based
@@ -34,32 +36,39 @@ struct choice {
   std::uint64_t positions = 0;  // positions the search evaluated
 };
 
-// Keeps the search's tables (allocated at the first decision, reused by every later one). Not
-// safe to share between threads.
-class computer_player {
+// A board's engine, made by its entry (board::make_player). Its tables are allocated once and
+// reused by every later decision; not safe to share between threads.
+class board_player {
  public:
-  computer_player();
-  ~computer_player();
-  computer_player(const computer_player&) = delete;
-  computer_player& operator=(const computer_player&) = delete;
-  computer_player(computer_player&&) noexcept;
-  computer_player& operator=(computer_player&&) noexcept;
-
-  // Whether the board has a computer player.
-  static bool plays(board_kind kind);
+  board_player() = default;
+  virtual ~board_player() = default;
+  board_player(const board_player&) = delete;
+  board_player& operator=(const board_player&) = delete;
 
   // The move a search of depth player moves (1 to 8) would play; the same cells and depth always
-  // give the same answer. Both boards have a player.
-  choice decide(board_kind kind, std::span<const int> cells, int depth);
+  // give the same answer.
+  virtual choice decide(std::span<const int> cells, int depth) = 0;
   // The default strength, the same rule on every face: a depth chosen from the board.
-  choice decide(board_kind kind, std::span<const int> cells);
+  virtual choice decide(std::span<const int> cells) = 0;
   // The deepest search that finishes within the budget: depends on the clock.
-  choice hint(board_kind kind, std::span<const int> cells,
+  virtual choice hint(std::span<const int> cells, std::chrono::milliseconds budget) = 0;
+};
+
+// Each board's player, made at the first decision on that board: their tables are large, and
+// most games never ask. Not safe to share between threads.
+class computer_player {
+ public:
+  computer_player() = default;
+
+  choice decide(const board& on, std::span<const int> cells, int depth);
+  choice decide(const board& on, std::span<const int> cells);
+  choice hint(const board& on, std::span<const int> cells,
               std::chrono::milliseconds budget = default_hint_budget);
 
  private:
-  struct state;
-  std::unique_ptr<state> state_;
+  board_player& player_of(const board& on);
+
+  std::vector<std::unique_ptr<board_player>> players_;
 };
 
 }  // namespace quon::game

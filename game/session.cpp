@@ -4,17 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/board_rules.h"
 #include "game/trace.h"
 
 namespace quon::game {
 namespace {
-
-bool on_board(int row, int column) { return row >= 1 && row <= 4 && column >= 1 && column <= 4; }
-
-std::size_t cell_of(int row, int column) {
-  return static_cast<std::size_t>(4 * (row - 1) + column - 1);
-}
 
 action_result refused(refusal why, bool over) {
   action_result result;
@@ -33,46 +26,46 @@ std::uint32_t spawn_seed(std::uint32_t seed, std::uint32_t spawns) {
   return static_cast<std::uint32_t>(z ^ (z >> 31));
 }
 
-session::session(board_kind kind, spawn_source source, std::uint32_t seed)
-    : kind_(kind), source_(source), seed_(seed) {
-  current_.kind = kind;
-  start_.kind = kind;
-}
+session::session(const board& on, spawn_source source, std::uint32_t seed)
+    : on_(&on), source_(source), seed_(seed), current_(empty_position(on)), start_(current_) {}
 
 void session::spawn(int draws) {
   if (source_ == spawn_source::per_spawn) {
     std::srand(spawn_seed(seed_, spawns_));
   }
   ++spawns_;
-  std::span<int> board = std::span<int>(current_.cells).first(cells().size());
+  const std::span<int> board = current_.tiles();
   for (int k = 0; k < draws; ++k) {
-    detail::spawn_once(kind_, board);
+    on_->spawn(board);
   }
 }
 
 void session::start() {
-  const geometry& shape = geometry_of(kind_);
-  current_ = position{kind_, {}, 0, shape.bombs_per_game, shape.magic_per_game};
+  if (source_ == spawn_source::continuous) {
+    std::srand(seed_);
+  }
+  current_ = empty_position(*on_);
   spawns_ = 0;
-  if (kind_ == board_kind::square) {
-    // Both first tiles come from one seeding, as the page's games always have: the second draw's
-    // reset takes the first one's cell off the list.
-    spawn(2);
-  } else {
-    spawn();
-    spawn();
+  for (int k = 0; k < on_->first_spawns; ++k) {
+    spawn(on_->first_draws);
   }
   undo_.clear();
   actions_.clear();
   new_game_ = true;
   spawns_at_start_ = 0;
   start_ = current_;
+  own_best_ = 0;
+  best_tile_ = 0;
+  hints_ = 0;
   after_change();
 }
 
 bool session::resume(const position& stored, std::uint32_t spawns_so_far) {
-  if (stored.kind != kind_ || !acceptable(stored)) {
+  if (stored.on != on_ || !acceptable(stored)) {
     return false;
+  }
+  if (source_ == spawn_source::continuous) {
+    std::srand(seed_);
   }
   current_ = stored;
   spawns_ = spawns_so_far;
@@ -81,20 +74,25 @@ bool session::resume(const position& stored, std::uint32_t spawns_so_far) {
   new_game_ = false;
   spawns_at_start_ = spawns_so_far;
   start_ = stored;
+  own_best_ = 0;
+  best_tile_ = 0;
+  hints_ = 0;
   after_change();
   return true;
 }
 
 void session::after_change() {
-  over_ = detail::no_move_left(kind_, cells(), current_.score);
-  best_ = std::max(best_, current_.score);
+  over_ = on_->no_move_left(cells(), current_.score);
+  own_best_ = std::max(own_best_, current_.score);
+  best_tile_ = std::max(best_tile_, largest_tile());
 }
 
-void session::set_best_floor(int floor) { best_ = std::max(best_, floor); }
+void session::set_best_floor(int floor) { best_floor_ = std::max(best_floor_, floor); }
 
-int session::largest_tile() const {
-  const std::span<const int> board = cells();
-  return board.empty() ? 0 : *std::max_element(board.begin(), board.end());
+int session::undos() const {
+  return static_cast<int>(std::count_if(actions_.begin(), actions_.end(), [](const action& done) {
+    return done.kind == action_kind::undo;
+  }));
 }
 
 std::vector<int> session::magic_values() const {
@@ -113,7 +111,7 @@ refusal session::available(action_kind kind) const {
     case action_kind::move:
       return over_ ? refusal::game_over : refusal::none;
     case action_kind::bomb:
-      if (shape().bombs_per_game == 0) {
+      if (on_->bomb == nullptr) {
         return refusal::not_on_this_board;
       }
       if (over_) {
@@ -123,7 +121,7 @@ refusal session::available(action_kind kind) const {
     case action_kind::magic:
       break;
   }
-  if (shape().magic_per_game == 0) {
+  if (on_->magic == nullptr) {
     return refusal::not_on_this_board;
   }
   if (over_) {
@@ -137,20 +135,23 @@ action_result session::act(const action& done) {
     return refused(why, over_);
   }
   const position before = current_;
-  std::span<int> board = std::span<int>(current_.cells).first(cells().size());
+  const bool had_goal = goal_reached();
+  const std::span<int> board = current_.tiles();
   action_result result = refused(refusal::none, over_);
+  // A power-up's cell: rows and columns from 1, as the player counts them.
+  const int cell = shape().cell_at(done.row - 1, done.column - 1);
   switch (done.kind) {
     case action_kind::move: {
       if (done.direction < 0 || done.direction >= shape().direction_count()) {
         return refused(refusal::not_on_this_board, over_);
       }
-      detail::apply_move(kind_, board, done.direction, current_.score);
-      if (std::equal(board.begin(), board.end(), before.board().begin())) {
+      on_->move(board, done.direction, current_.score);
+      if (std::equal(board.begin(), board.end(), before.tiles().begin())) {
         current_ = before;
         return refused(refusal::unchanged, over_);
       }
       position moved = current_;
-      detail::trace_move(shape(), done.direction, before.board(), moved.board(), result.trace);
+      detail::trace_move(shape(), done.direction, before.tiles(), moved.tiles(), result.trace);
       spawn();
       for (std::size_t k = 0; k < board.size(); ++k) {
         result.trace.spawned[k] = moved.cells[k] == 0 && board[k] != 0;
@@ -163,26 +164,27 @@ action_result session::act(const action& done) {
       undo_.pop_back();
       break;
     case action_kind::bomb:
-      if (!on_board(done.row, done.column)) {
+      if (cell < 0) {
         return refused(refusal::off_the_board, over_);
       }
-      if (board[cell_of(done.row, done.column)] == 0) {
+      if (board[static_cast<std::size_t>(cell)] == 0) {
         return refused(refusal::cell_empty, over_);
       }
-      detail::bomb(board, done.row, done.column, current_.bombs_left);
+      on_->bomb(board, done.row, done.column);
+      --current_.bombs_left;
       break;
     case action_kind::magic:
-      if (!on_board(done.row, done.column)) {
+      if (cell < 0) {
         return refused(refusal::off_the_board, over_);
       }
-      if (board[cell_of(done.row, done.column)] != 0) {
+      if (board[static_cast<std::size_t>(cell)] != 0) {
         return refused(refusal::cell_taken, over_);
       }
       if (const std::vector<int> allowed = magic_values();
           std::find(allowed.begin(), allowed.end(), done.value) == allowed.end()) {
         return refused(refusal::value_not_allowed, over_);
       }
-      detail::magic(board, done.value, done.row, done.column);
+      on_->magic(board, done.value, done.row, done.column);
       --current_.magic_left;
       break;
   }
@@ -191,14 +193,26 @@ action_result session::act(const action& done) {
   }
   actions_.push_back(done);
   after_change();
+  // Only a move can make a tile larger than any before; undone and made again, it is no news.
+  result.goal = !had_goal && goal_reached();
   result.changed = true;
   result.over = over_;
   return result;
 }
 
 record session::to_record() const {
-  return record{kind_,  source_,  seed_,    new_game_, spawns_at_start_,
-                start_, actions_, current_, over_};
+  record made;
+  made.on = on_;
+  made.source = source_;
+  made.seed = seed_;
+  made.new_game = new_game_;
+  made.spawns_at_start = spawns_at_start_;
+  made.start = start_;
+  made.actions = actions_;
+  made.end = current_;
+  made.finished = over_;
+  made.facts = {hints_, own_best_, best_tile_, day_, 0};
+  return made;
 }
 
 }  // namespace quon::game

@@ -16,7 +16,7 @@ void trace_move(const geometry& shape, int d, std::span<const int> before,
   const auto line_of = [&](int k) { return step.dx * at(k).y - step.dy * at(k).x; };
   const auto along = [&](int k) { return step.dx * at(k).x + step.dy * at(k).y; };
   bool done[max_cells] = {};
-  constexpr int longest_line = 5;
+  constexpr int longest_line = 8;  // the 8x8 square's
   for (int start = 0; start < n; ++start) {
     if (done[start]) {
       continue;

@@ -11,11 +11,8 @@ import { capital } from './words.js';
 // What the page says when the computer player has no move to name.
 function noMoveText(answer) {
   if (answer.outcome === 'no_move') return 'No move changes the board.';
-  if (answer.outcome === 'unreadable') {
-    return `The computer reads tiles up to ${answer.largest} only: row ${answer.row}, column ` +
-      `${answer.column} holds a larger one.`;
-  }
-  return 'This board has no computer player.';
+  return `The computer reads tiles up to ${answer.largest} only: row ${answer.row}, column ` +
+    `${answer.column} holds a larger one.`;
 }
 
 // Shows the computer's move for the board as it is; a hint that comes back after the board has

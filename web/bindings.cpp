@@ -4,8 +4,8 @@
 // the core's; this file passes its values on and decides nothing. The computer player has a
 // binding of its own, engine_bindings.cpp, which the page runs in a worker.
 //
-// Boards are numbered as game_describe lists them (0 square, 1 hexagon), directions as the core's
-// geometry lists them, refusals as the core's enum (game_describe names each).
+// Boards are numbered as game_describe lists them (the core's table of boards), directions as the
+// core's geometry lists them, refusals as the core's enum (game_describe names each).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/actions.h"
+#include "game/board.h"
 #include "game/geometry.h"
 #include "game/position.h"
 #include "game/record.h"
@@ -28,13 +29,10 @@
 namespace {
 
 using quon::game::action;
-using quon::game::board_kind;
+using quon::game::board;
 using quon::game::max_cells;
 using quon::game::refusal;
 using quon::game::session;
-
-constexpr board_kind boards[] = {board_kind::square, board_kind::hex};
-constexpr int board_count = 2;
 
 // The keys of the actions that are not moves, the same as at the terminal. New game has no key:
 // one stray press would end a game that undo cannot bring back.
@@ -53,41 +51,51 @@ int view[view_head + 4 * max_cells];
 // Stored games and records in and out; grows with the game.
 std::vector<int> data;
 
-std::optional<session> games[board_count];
+// One game per board of the table, made when the page first asks for it.
+std::vector<std::optional<session>> games;
 
-// A finished game played again for the player to watch, apart from the games in play.
+// A finished game played back once, for the player to watch step by step, apart from the games
+// in play.
 struct watching {
-  std::optional<session> game;
-  std::vector<action> actions;
+  std::optional<quon::game::playback> shown;
   std::size_t next = 0;
 };
 watching watched;
 
-// Any int names a board: 1 the hexagon, anything else the square.
-int slot(int board) { return board == 1 ? 1 : 0; }
+// Any int names a board: one of the table's places, anything else the first board.
+std::size_t slot(int number) {
+  const std::size_t count = quon::game::boards().size();
+  games.resize(count);
+  return number >= 0 && static_cast<std::size_t>(number) < count ? static_cast<std::size_t>(number)
+                                                                 : 0;
+}
 
-session& game_of(int board) {
-  auto& game = games[slot(board)];
+const board& board_at(int number) { return *quon::game::boards()[slot(number)]; }
+
+session& game_of(int number) {
+  auto& game = games[slot(number)];
   if (!game) {
-    game.emplace(boards[slot(board)], quon::game::spawn_source::per_spawn, 0);
+    game.emplace(board_at(number), quon::game::spawn_source::per_spawn, 0);
     game->start();
   }
   return *game;
 }
 
-int show(const session& game, const quon::game::action_result& result) {
-  const auto cells = game.cells();
+// The view of a position: over, the undo steps and the best as given.
+int show_view(const quon::game::position& p, bool over, int best, std::size_t undo_steps,
+              const quon::game::action_result& result) {
+  const auto cells = p.tiles();
   const int n = static_cast<int>(cells.size());
   int* v = view;
   *v++ = static_cast<int>(result.why);
   *v++ = result.changed ? 1 : 0;
   *v++ = result.gain;
-  *v++ = game.over() ? 1 : 0;
-  *v++ = game.score();
-  *v++ = game.best();
-  *v++ = game.bombs_left();
-  *v++ = game.magic_left();
-  *v++ = static_cast<int>(game.undo_steps());
+  *v++ = over ? 1 : 0;
+  *v++ = p.score;
+  *v++ = best;
+  *v++ = p.bombs_left;
+  *v++ = p.magic_left;
+  *v++ = static_cast<int>(undo_steps);
   *v++ = n;
   for (int k = 0; k < n; ++k) {
     v[k] = cells[static_cast<std::size_t>(k)];
@@ -98,6 +106,16 @@ int show(const session& game, const quon::game::action_result& result) {
     v[3 * n + k] = result.trace.spawned[static_cast<std::size_t>(k)] ? 1 : 0;
   }
   return view[0];
+}
+
+int show(const session& game, const quon::game::action_result& result) {
+  return show_view(game.current(), game.over(), game.best(), game.undo_steps(), result);
+}
+
+// A watched game after a step: over where its board has no move left.
+int show_position(const quon::game::position& p, int best,
+                  const quon::game::action_result& result) {
+  return show_view(p, result.over, best, 0, result);
 }
 
 int act(int board, const action& done) {
@@ -123,11 +141,13 @@ std::string describe() {
     }
     out += ']';
   };
-  for (int b = 0; b < board_count; ++b) {
-    const auto& shape = quon::game::geometry_of(boards[b]);
-    out += b > 0 ? ",{" : "{";
+  bool first_board = true;
+  for (const board* on : quon::game::boards()) {
+    const auto& shape = on->shape;
+    out += first_board ? "{" : ",{";
+    first_board = false;
     out += "\"name\":";
-    text(quon::game::name_of(shape.kind));
+    text(on->name);
     out += ",\"rows\":";
     list(shape.row_lengths);
     out += ",\"shifts\":";
@@ -154,9 +174,11 @@ std::string describe() {
       out += '}';
     }
     out += "],\"bombs\":";
-    number(shape.bombs_per_game);
+    number(on->bombs_per_game);
     out += ",\"magic\":";
-    number(shape.magic_per_game);
+    number(on->magic_per_game);
+    out += ",\"goal\":";
+    number(on->goal_tile);
     out += '}';
   }
   out += "],\"refusals\":[";
@@ -199,7 +221,7 @@ QUON_EXPORT int* game_view() { return view; }
 // A new game on the board from seed: its first spawns, the power-ups, nothing to undo.
 QUON_EXPORT void game_start(int board, std::uint32_t seed) {
   session& game =
-      games[slot(board)].emplace(boards[slot(board)], quon::game::spawn_source::per_spawn, seed);
+      games[slot(board)].emplace(board_at(board), quon::game::spawn_source::per_spawn, seed);
   game.start();
   show(game, {});
 }
@@ -268,11 +290,11 @@ QUON_EXPORT int game_restore(int board, int length) {
   if (length < 1 || static_cast<std::size_t>(length) > data.size()) {
     return 0;
   }
-  const board_kind kind = boards[slot(board)];
+  const board& on = board_at(board);
   const std::span<const int> ints(data.data(), static_cast<std::size_t>(length));
   const std::optional<quon::game::record> stored =
-      ints[0] == 1 ? quon::game::decode_version_1(kind, ints) : quon::game::decode_ints(ints);
-  if (!stored || stored->kind != kind || stored->source != quon::game::spawn_source::per_spawn) {
+      ints[0] == 1 ? quon::game::decode_version_1(on, ints) : quon::game::decode_ints(ints);
+  if (!stored || stored->on != &on || stored->source != quon::game::spawn_source::per_spawn) {
     return 0;
   }
   std::optional<session> resumed = quon::game::replay(*stored);
@@ -293,31 +315,25 @@ QUON_EXPORT int game_watch(int board, int length) {
   }
   std::optional<quon::game::record> stored =
       quon::game::decode_ints(std::span<const int>(data.data(), static_cast<std::size_t>(length)));
-  if (!stored || stored->kind != boards[slot(board)] || !quon::game::replay(*stored)) {
+  if (!stored || stored->on != &board_at(board)) {
     return -1;
   }
-  // The record's start, as the core's replay makes it: the same record with no action, ending
-  // where it starts.
-  quon::game::record start = *stored;
-  start.actions.clear();
-  start.end = start.start;
-  start.finished = false;
-  watched.game = quon::game::replay(start);
-  if (!watched.game) {
+  watched.shown = quon::game::playback::of(*stored);
+  if (!watched.shown) {
     return -1;
   }
-  watched.actions = std::move(stored->actions);
-  show(*watched.game, {});
-  return static_cast<int>(watched.actions.size());
+  show_position(watched.shown->start(), watched.shown->start().score, {});
+  return static_cast<int>(watched.shown->steps().size());
 }
 
 // Plays the watched game's next action: its refusal's number (0 carried out), the view showing
 // the result; -1 when no action is left.
 QUON_EXPORT int game_watch_step() {
-  if (!watched.game || watched.next >= watched.actions.size()) {
+  if (!watched.shown || watched.next >= watched.shown->steps().size()) {
     return -1;
   }
-  return show(*watched.game, watched.game->act(watched.actions[watched.next++]));
+  const quon::game::played_step& step = watched.shown->steps()[watched.next++];
+  return show_position(step.after, step.best, step.result);
 }
 
 }  // extern "C"

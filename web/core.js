@@ -21,11 +21,18 @@ function text(pointer) {
   return new TextDecoder().decode(bytes.subarray(pointer, end));
 }
 
+// The boards this page has panels for, by the core's names, as the page names them (its panels'
+// ids and its storage).
+const panels = { '4x4': 'square', hexagon: 'hex' };
+
 // Resolves once the core is compiled and has described the boards.
 export async function loadCore() {
   core = await createQuon();  // eslint-disable-line no-undef
   const described = JSON.parse(text(core._game_describe()));
-  described.boards.forEach((board, index) => {
+  described.boards.forEach((entry, index) => {
+    const kind = panels[entry.name];
+    if (kind === undefined) return;
+    const board = { ...entry, name: kind };
     boardIndex[board.name] = index;
     let first = 0;
     const cells = [];

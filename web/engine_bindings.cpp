@@ -10,8 +10,8 @@
 #include <span>
 
 #include "game/actions.h"
+#include "game/board.h"
 #include "game/computer_player.h"
-#include "game/geometry.h"
 
 #define QUON_EXPORT __attribute__((used, visibility("default")))
 
@@ -19,9 +19,9 @@ namespace {
 
 int cells[quon::game::max_cells];
 
-// outcome (0 move, 1 no move, 2 a tile it cannot read, 3 no computer player for the board),
-// direction, row and column of the unreadable tile (1-based), the depth that chose the move, the
-// largest tile the computer reads on the board.
+// outcome (0 move, 1 no move, 2 a tile it cannot read), direction, row and column of the
+// unreadable tile (1-based), the depth that chose the move, the largest tile the computer reads
+// on the board.
 int answer[6];
 
 quon::game::computer_player& player() {
@@ -29,13 +29,16 @@ quon::game::computer_player& player() {
   return one;
 }
 
-quon::game::board_kind kind_of(int board) {
-  return board == 1 ? quon::game::board_kind::hex : quon::game::board_kind::square;
+// Any int names a board: one of the table's places, anything else the first board.
+const quon::game::board& board_at(int number) {
+  const auto all = quon::game::boards();
+  return *all[number >= 0 && static_cast<std::size_t>(number) < all.size()
+                  ? static_cast<std::size_t>(number)
+                  : 0];
 }
 
-std::span<const int> board_cells(int board) {
-  return std::span<const int>(cells).first(
-      static_cast<std::size_t>(quon::game::geometry_of(kind_of(board)).cell_count()));
+std::span<const int> board_cells(const quon::game::board& on) {
+  return std::span<const int>(cells).first(static_cast<std::size_t>(on.shape.cell_count()));
 }
 
 int tell(const quon::game::choice& made) {
@@ -57,12 +60,14 @@ QUON_EXPORT int* engine_answer() { return answer; }
 
 // The move autoplay plays: the default strength, deterministic for the same cells.
 QUON_EXPORT int engine_decide(int board) {
-  return tell(player().decide(kind_of(board), board_cells(board)));
+  const quon::game::board& on = board_at(board);
+  return tell(player().decide(on, board_cells(on)));
 }
 
 // The deepest search that fits the default hint budget: depends on the clock.
 QUON_EXPORT int engine_hint(int board) {
-  return tell(player().hint(kind_of(board), board_cells(board)));
+  const quon::game::board& on = board_at(board);
+  return tell(player().hint(on, board_cells(on)));
 }
 
 }  // extern "C"

@@ -34,8 +34,7 @@ export function startEngine() {
 }
 
 // The computer player's answer for the board's cells, { outcome ('move', 'no_move',
-// 'unreadable', 'no_player'), direction, row, column, depth, largest }, or null when there is no
-// worker.
+// 'unreadable'), direction, row, column, depth, largest }, or null when there is no worker.
 // ask is 'hint' (the deepest search within the hint's budget) or 'decide' (autoplay's move).
 export function askEngine(ask, board, cells) {
   startEngine();

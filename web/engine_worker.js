@@ -1,5 +1,5 @@
 // The computer player, searched here so that the page never waits on it: the page posts the
-// board it shows (0 square, 1 hexagon, and its cells) and what it wants (a hint, or autoplay's
+// board it shows (its number in the core's table of boards, and its cells) and what it wants (a hint, or autoplay's
 // decision), and gets back the outcome, the direction, the cell of a tile the player cannot
 // read with the largest it reads, and the depth that chose the move.
 'use strict';
@@ -8,7 +8,7 @@ importScripts('quon_engine.js');
 
 const ready = createQuonEngine();
 // The engine binding's outcome numbers, in its order.
-const outcomes = ['move', 'no_move', 'unreadable', 'no_player'];
+const outcomes = ['move', 'no_move', 'unreadable'];
 
 onmessage = async (event) => {
   const engine = await ready;

@@ -11,12 +11,13 @@
 #include <system_error>
 
 #include "files/file_io.h"
+#include "files/lines.h"
 
 namespace quon::data_folder {
 namespace {
 
-using tile_rules::detail::synced;
-using tile_rules::detail::write_all;
+using files::synced;
+using files::write_all;
 
 // The convention's own rule: only an absolute path names a folder; anything else is ignored.
 bool names_a_folder(const char* path) { return path != nullptr && path[0] == '/'; }
@@ -74,28 +75,12 @@ int read_whole(int folder, const char* name, std::string& text) {
   if (file < 0) {
     return errno;
   }
-  char buffer[65536];
-  int error = 0;
-  for (;;) {
-    const ssize_t got = read(file, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      error = errno;
-      break;
-    }
-    if (got == 0) {
-      break;
-    }
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (static_cast<off_t>(text.size()) > largest_copied) {
-      error = EFBIG;
-      break;
-    }
-  }
+  const int error = files::read_blocks(file, [&text](std::string_view block) {
+    text.append(block);
+    return static_cast<off_t>(text.size()) <= largest_copied;
+  });
   close(file);
-  return error;
+  return error == ECANCELED ? EFBIG : error;
 }
 
 // The content, with the old file's permission bits, flushed, in a file that has no name yet, or

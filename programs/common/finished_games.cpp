@@ -1,24 +1,27 @@
 #include "programs/common/finished_games.h"
 
-#include <sys/stat.h>
 #include <sys/uio.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <ctime>
 #include <iostream>
 
 #include "files/file_io.h"
-#include "game/replay.h"
-#include "programs/common/replay_face.h"
+#include "files/lines.h"
 
 namespace quon::one_player {
 namespace {
 
 constexpr std::string_view player_word = "player ";
 constexpr std::string_view computer_word = "computer ";
+
+// A record's line is at most its head and three codes an action.
+constexpr std::size_t longest_line = 1024 + 3 * game::max_record_actions;
+
+bool better(const finished_game& a, const finished_game& b) {
+  return a.record.end.score > b.record.end.score;
+}
 
 }  // namespace
 
@@ -28,9 +31,11 @@ std::string finished_game_line(const game::record& game, played_by who) {
 }
 
 bool keep_finished_game(const char* file, const game::session& played, played_by who) {
-  std::string line = finished_game_line(played.to_record(), who);
+  game::record made = played.to_record();
+  made.facts.ended_at = static_cast<std::uint32_t>(std::time(nullptr));
+  std::string line = finished_game_line(made, who);
   iovec part{line.data(), line.size()};
-  return tile_rules::detail::append_record(file, &part, 1);
+  return files::append_record(file, &part, 1);
 }
 
 void keep_game(const char* program, const game::session& played, played_by who) {
@@ -58,71 +63,32 @@ std::optional<finished_game> read_finished_game_line(std::string_view line) {
   return read;
 }
 
-finished_games read_finished_games(const char* file, game::board_kind kind) {
+finished_games read_finished_games(const char* file, const game::board& on, std::size_t keep) {
   finished_games read;
-  // A folder opens as a stream that simply holds nothing; it is no file of games.
-  if (struct stat status{}; stat(file, &status) == 0 && !S_ISREG(status.st_mode)) {
-    read.reason = "it is not a regular file";
-    return read;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) {
-      read.opened = true;
-    } else {
-      read.reason = std::strerror(errno);
-    }
+  files::best_kept<finished_game, decltype(&better)> best(keep, better);
+  const int error =
+      files::read_lines(file, longest_line,
+                        {[&](std::string_view line) {
+                           std::optional<finished_game> game = read_finished_game_line(line);
+                           if (!game) {
+                             ++read.skipped;
+                             return;
+                           }
+                           if (game->record.on != &on) {
+                             return;
+                           }
+                           (game->who == played_by::computer ? read.computer : read.player)
+                               .add(game::summary_of(game->record));
+                           best.offer(std::move(*game));
+                         },
+                         [&] { ++read.skipped; }});
+  if (error != 0 && error != ENOENT) {
+    read.reason = error == EISDIR ? "it is not a regular file" : std::strerror(error);
     return read;
   }
   read.opened = true;
-  for (std::string line; std::getline(in, line);) {
-    std::optional<finished_game> game = read_finished_game_line(line);
-    if (!game) {
-      ++read.skipped;
-    } else if (game->record.kind == kind) {
-      // Best first; of equal scores the one kept first stays first.
-      auto after = read.best.begin();
-      while (after != read.best.end() && after->record.end.score >= game->record.end.score) {
-        ++after;
-      }
-      read.best.insert(after, std::move(*game));
-    }
-  }
-  if (in.bad()) {
-    read.opened = false;
-    read.reason = "a read failed";
-  }
+  read.best = std::move(best).best();
   return read;
-}
-
-std::optional<std::string> choose_replay(std::size_t place, game::board_kind kind,
-                                         finished_game& chosen) {
-  const std::string file = '"' + std::string(finished_games_file) + '"';
-  const finished_games read = read_finished_games(finished_games_file, kind);
-  if (!read.opened) {
-    return file + " cannot be read: " + read.reason;
-  }
-  const std::string damaged = read.skipped > 0
-                                  ? " (" + std::to_string(read.skipped) + " damaged line" +
-                                        (read.skipped == 1 ? "" : "s") + " skipped)"
-                                  : "";
-  if (read.best.empty()) {
-    return "no finished game of this board is recorded in " + file + " yet" + damaged;
-  }
-  if (place > read.best.size()) {
-    return "only " + std::to_string(read.best.size()) + " finished game" +
-           (read.best.size() == 1 ? " is" : "s are") + " recorded in " + file + ", not " +
-           std::to_string(place) + damaged;
-  }
-  chosen = read.best[place - 1];
-  // A resumed game's spawns too come from the seed as the run set it before the game.
-  std::srand(chosen.record.seed);
-  if (!game::replay(chosen.record)) {
-    return say::the_nth(place) + " game of " + file + " (score " +
-           std::to_string(chosen.record.end.score) +
-           ") does not play back to its recorded board and score; it is not shown";
-  }
-  return std::nullopt;
 }
 
 }  // namespace quon::one_player

@@ -1,15 +1,13 @@
 #include "programs/common/high_score_table.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 #include <system_error>
+
+#include "files/lines.h"
 
 namespace quon {
 namespace {
@@ -18,16 +16,8 @@ namespace {
 // left by an editor. A longer line is not a record, and its bytes are not kept.
 constexpr std::size_t longest_line = longest_record_name + 1 + 11 + 1;
 
-// One record with its place in the log, so that equal scores keep the log's order.
-struct ranked_record {
-  score_record_line record;
-  long long line = 0;
-};
-
-// Whether a is a better entry of the table than b.
-bool better(const ranked_record& a, const ranked_record& b) {
-  return a.record.score != b.record.score ? a.record.score > b.record.score : a.line < b.line;
-}
+// Whether a is a better record of the table than b; equal scores keep the log's order.
+bool better(const score_record_line& a, const score_record_line& b) { return a.score > b.score; }
 
 // The name as it may be shown: printable ASCII and well-formed UTF-8 stay, every other byte
 // (control characters, C1 controls, broken sequences) becomes '?', so a log cannot move the
@@ -88,127 +78,37 @@ std::optional<score_record_line> parse_record(std::string_view line) {
   return score_record_line{shown_name(line.substr(0, blank)), score};
 }
 
-class table_builder {
- public:
-  table_builder(std::size_t keep, std::optional<int> ranked) : keep_(keep), ranked_(ranked) {}
-
-  void add_line(std::string_view line) {
-    ++lines_;
-    const std::optional<score_record_line> record = parse_record(line);
-    if (!record) {
-      ++table_.skipped;
-      return;
-    }
-    ++table_.records;
-    if (!table_.best_score || record->score > *table_.best_score) {
-      table_.best_score = record->score;
-    }
-    if (ranked_ && record->score > *ranked_) {
-      ++table_.higher;
-    }
-    if (keep_ == 0) {
-      return;
-    }
-    // A heap whose top is the worst record kept: each line costs at most log(keep).
-    const auto worse_on_top = [](const ranked_record& a, const ranked_record& b) {
-      return better(a, b);
-    };
-    ranked_record entry{*record, lines_};
-    if (kept_.size() < keep_) {
-      kept_.push_back(std::move(entry));
-      std::ranges::push_heap(kept_, worse_on_top);
-    } else if (better(entry, kept_.front())) {
-      std::ranges::pop_heap(kept_, worse_on_top);
-      kept_.back() = std::move(entry);
-      std::ranges::push_heap(kept_, worse_on_top);
-    }
-  }
-  void skip_line() {
-    ++lines_;
-    ++table_.skipped;
-  }
-
-  high_score_table finish() {
-    std::ranges::sort(kept_, better);
-    for (ranked_record& entry : kept_) {
-      table_.best.push_back(std::move(entry.record));
-    }
-    table_.opened = true;
-    return std::move(table_);
-  }
-
- private:
-  std::size_t keep_;
-  std::optional<int> ranked_;
-  long long lines_ = 0;
-  std::vector<ranked_record> kept_;
-  high_score_table table_;
-};
-
-// Reads standard-size blocks; a line is kept only while it could still be a record.
-bool read_lines(int file, table_builder& builder) {
-  std::array<char, 65536> block{};
-  std::array<char, longest_line> line{};
-  std::size_t length = 0;
-  bool too_long = false;
-  for (;;) {
-    const ssize_t got = read(file, block.data(), block.size());
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      return false;
-    }
-    if (got == 0) {
-      break;
-    }
-    for (const char byte : std::string_view(block.data(), static_cast<std::size_t>(got))) {
-      if (byte == '\n') {
-        if (too_long) {
-          builder.skip_line();
-        } else {
-          builder.add_line({line.data(), length});
-        }
-        length = 0;
-        too_long = false;
-      } else if (length < line.size()) {
-        line[length++] = byte;
-      } else {
-        too_long = true;
-      }
-    }
-  }
-  // A last line without its line end still counts: older builds and editors leave one.
-  if (too_long) {
-    builder.skip_line();
-  } else if (length > 0) {
-    builder.add_line({line.data(), length});
-  }
-  return true;
-}
-
 }  // namespace
 
 high_score_table read_high_scores(const char* log, std::size_t keep, std::optional<int> ranked) {
-  table_builder builder(keep, ranked);
-  const int file = open(log, O_RDONLY | O_CLOEXEC);
-  if (file < 0) {
-    if (errno == ENOENT) {
-      return builder.finish();
-    }
+  high_score_table table;
+  files::best_kept<score_record_line, decltype(&better)> best(keep, better);
+  const int error =
+      files::read_lines(log, longest_line,
+                        {[&](std::string_view line) {
+                           const std::optional<score_record_line> record = parse_record(line);
+                           if (!record) {
+                             ++table.skipped;
+                             return;
+                           }
+                           ++table.records;
+                           if (!table.best_score || record->score > *table.best_score) {
+                             table.best_score = record->score;
+                           }
+                           if (ranked && record->score > *ranked) {
+                             ++table.higher;
+                           }
+                           best.offer(*record);
+                         },
+                         [&] { ++table.skipped; }});
+  if (error != 0 && error != ENOENT) {
     high_score_table failed;
-    failed.reason = std::strerror(errno);
+    failed.reason = std::strerror(error);
     return failed;
   }
-  const bool read_whole = read_lines(file, builder);
-  const int read_error = errno;
-  close(file);
-  if (!read_whole) {
-    high_score_table failed;
-    failed.reason = std::strerror(read_error);
-    return failed;
-  }
-  return builder.finish();
+  table.best = std::move(best).best();
+  table.opened = true;
+  return table;
 }
 
 int print_high_scores(std::ostream& out, std::ostream& errors, const char* log, std::size_t count) {

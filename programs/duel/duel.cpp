@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "programs/classic/square_game.h"
 #include "programs/common/key_table.h"
-#include "programs/common/square_game.h"
 #include "programs/console/key_read.h"
 #include "rules/tile_rules.h"
 

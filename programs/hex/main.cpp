@@ -1,9 +1,7 @@
-// quon_hex: the one-player game on the hexagonal board.
-#include "programs/common/one_player.h"
-#include "programs/hex/hex_game.h"
+// quon_hex: one player on the hexagon.
+#include "programs/common/run.h"
+#include "programs/hex/quon_hex.h"
 
 int main(int argc, char* argv[]) {
-  return quon::one_player::run(
-      argc, argv, quon::hex_program,
-      [](const quon::command_line& options) { return quon::play_hex(options); });
+  return quon::one_player::run(argc, argv, quon::quon_hex_program);
 }

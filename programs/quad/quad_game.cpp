@@ -5,8 +5,8 @@
 #include <iostream>
 #include <limits>
 
+#include "programs/classic/square_game.h"
 #include "programs/common/key_table.h"
-#include "programs/common/square_game.h"
 #include "programs/console/key_read.h"
 #include "rules/tile_rules.h"
 

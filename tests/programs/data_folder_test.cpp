@@ -121,9 +121,11 @@ TEST(DataFolderProgram, AnEarlierVersionsFilesAreMovedAndStillFound) {
                                     {"HOME", (dir.path() / "home").string()}};
   const fs::path folder = dir.path() / "home/.local/share/quon";
 
+  // quon plays the hexagon too, so it takes that saved game along.
   const run_result square = run_from(QUON_PATH, "started", "yx", home);
   EXPECT_EQ(square.error_output,
             "quon: moved \"SAVED_GAME.txt\" from this folder to ~/.local/share/quon\n"
+            "quon: moved \"SAVED GAMEH.txt\" from this folder to ~/.local/share/quon\n"
             "quon: moved \" highscores.txt \" from this folder to ~/.local/share/quon\n");
   EXPECT_TRUE(square.output.starts_with(std::string(resume_question) + "\n"));
   EXPECT_NE(square.output.find("Saved game resumed."), std::string::npos);
@@ -132,8 +134,7 @@ TEST(DataFolderProgram, AnEarlierVersionsFilesAreMovedAndStillFound) {
             "Rank  Name        Score\n   1  ann            96\n");
 
   const run_result hex = run_from(QUON_HEX_PATH, "started", "yq", home);
-  EXPECT_EQ(hex.error_output,
-            "quon_hex: moved \"SAVED GAMEH.txt\" from this folder to ~/.local/share/quon\n");
+  EXPECT_EQ(hex.error_output, "");
   EXPECT_NE(hex.output.find("Saved game resumed."), std::string::npos);
   EXPECT_TRUE(fs::is_empty("started"));
 

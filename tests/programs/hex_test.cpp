@@ -29,7 +29,7 @@ using quon::testing::write_file;
 
 constexpr const char* key_map =
     "Keys:   w   e\n"
-    "      a       d    u undo, v save, q quit\n"
+    "      a       d    u undo, v save, ? hint, q quit\n"
     "        z   x\n";
 constexpr const char* saved_game = "SAVED GAMEH.txt";
 constexpr const char* blanked = "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0";
@@ -172,21 +172,23 @@ TEST(HexSavedGame, FilesThatHoldNoGameAreNotOffered) {
   struct file_case {
     const char* what;
     std::string content;
+    bool damaged;  // said to hold no complete game; otherwise simply nothing saved
   };
   const file_case cases[] = {
-      {"blanked", blanked},
+      // The library's "no game" form, left by every game that ended, starts a game silently.
+      {"blanked", blanked, false},
       {"no tile at all",
-       saved_file({{0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0}}, 0)},
-      {"truncated after two rows", good.substr(0, good.find("0 4 0 0"))},
-      {"no score", good.substr(0, good.rfind("40"))},
+       saved_file({{0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0}}, 0), false},
+      {"empty", "", false},
+      {"truncated after two rows", good.substr(0, good.find("0 4 0 0")), true},
+      {"no score", good.substr(0, good.rfind("40")), true},
       {"a 3 in a cell",
-       saved_file({{2, 0, 0}, {0, 3, 0, 0}, {0, 0, 8, 0, 0}, {0, 0, 0, 0}, {0, 0, 16}}, 40)},
+       saved_file({{2, 0, 0}, {0, 3, 0, 0}, {0, 0, 8, 0, 0}, {0, 0, 0, 0}, {0, 0, 16}}, 40), true},
       {"a negative tile",
-       saved_file({{-2, 0, 0}, {0, 4, 0, 0}, {0, 0, 8, 0, 0}, {0, 0, 0, 0}, {0, 0, 16}}, 40)},
-      {"a negative score", saved_file(some_game, -40)},
-      {"not a number", "two\n" + good},
-      {"a number too large", "99999999999 0 0\n" + good.substr(good.find('\n') + 1)},
-      {"empty", ""},
+       saved_file({{-2, 0, 0}, {0, 4, 0, 0}, {0, 0, 8, 0, 0}, {0, 0, 0, 0}, {0, 0, 16}}, 40), true},
+      {"a negative score", saved_file(some_game, -40), true},
+      {"not a number", "two\n" + good, true},
+      {"a number too large", "99999999999 0 0\n" + good.substr(good.find('\n') + 1), true},
   };
   scoped_temp_dir fresh;
   const std::string new_game = play_hex("q", fresh).output;
@@ -197,7 +199,9 @@ TEST(HexSavedGame, FilesThatHoldNoGameAreNotOffered) {
     const run_result result = play_hex("q", dir);
     expect_exit_0(result);
     // The new game, the message with its first board.
-    EXPECT_EQ(result.output, new_game.substr(0, message_at) + refused + new_game.substr(message_at))
+    EXPECT_EQ(result.output,
+              c.damaged ? new_game.substr(0, message_at) + refused + new_game.substr(message_at)
+                        : new_game)
         << c.what;
     EXPECT_EQ(read_file(dir.path() / saved_game), c.content) << c.what;
   }
@@ -213,7 +217,9 @@ TEST(HexSavedGame, GameOverShowsTheScoreAndBlanksTheSavedGame) {
   write_file(dir.path() / saved_game, saved_file(one_move_from_the_end, 500));
   const run_result result = play_hex("ydaq", dir);
   expect_exit_0(result);
-  EXPECT_TRUE(result.output.ends_with("Score=500\n\n\n\nGame over\nFinal score: 500\n"))
+  const std::string choices = "New game (n), undo (u) or quit (q)? \n";
+  EXPECT_TRUE(result.output.ends_with("Score=500\n\n\n\nGame over\nFinal score: 500\n" + choices +
+                                      "Press n, u or q.\n" + choices))
       << result.output;
   EXPECT_NE(last_hex_board(result.output).find("    16        2        32    "), std::string::npos);
   EXPECT_EQ(read_file(dir.path() / saved_game), blanked);
@@ -225,7 +231,7 @@ TEST(HexSavedGame, GameOverShowsTheScoreAndBlanksTheSavedGame) {
   const run_result at_once = play_hex("yq", stuck);
   expect_exit_0(at_once);
   EXPECT_EQ(count(at_once.output, "Score="), 1U);
-  EXPECT_TRUE(at_once.output.ends_with("Game over\nFinal score: 64\n"));
+  EXPECT_TRUE(at_once.output.ends_with("Game over\nFinal score: 64\n" + choices));
   EXPECT_EQ(read_file(stuck.path() / saved_game), blanked);
 }
 
@@ -349,6 +355,8 @@ TEST(HexAtTerminalGameOver, RestoresTheTerminal) {
   session.send("y");
   ASSERT_TRUE(session.wait_for(key_map_end));
   session.send("d");
+  ASSERT_TRUE(session.wait_for("New game (n), undo (u) or quit (q)? "));
+  session.send("q");
   const run_result result = session.wait_exit();
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.exit_code, 0);

@@ -34,14 +34,16 @@ struct replayed_program {
   std::string keys_end;    // the last line of the game's keys, ending each turn's screen
   std::string stop_line;   // the replay's keys line at a terminal
   std::string other_seed;  // a seed whose game scores differently from seed 7's
+  std::string called;      // the board as the program's sentences name it
 };
 
 void PrintTo(const replayed_program& program, std::ostream* out) { *out << program.name; }
 
 const replayed_program replayed_programs[] = {
-    {"quon", QUON_PATH, "wasd", "Bombs left:", "Keys: w a s d", "Replay: press x to stop.", "8"},
+    {"quon", QUON_PATH, "wasd", "Magic left:", "Keys: w a s d", "Replay: press x to stop.", "8",
+     "the 4x4 board"},
     {"quon_hex", QUON_HEX_PATH, "awedzx", "Score=", "        z   x",
-     "Replay: press x or q to stop.", "8"},
+     "Replay: press x or q to stop.", "8", "the hexagon"},
 };
 
 // The boards of a piped transcript, in order, each once where it was printed again unchanged
@@ -175,12 +177,13 @@ TEST_P(Replay, ReplayNPicksTheNthBestAndNoMoreThanThereAre) {
   expect_exit_0(second_best);
   EXPECT_EQ(final_score(second_best.output), next);
   EXPECT_NE(second_best.output.find("Replay of the 2nd best game"), std::string::npos);
-  expect_refused(run(dir, {"--replay=3"}), "only 2 finished games are recorded");
+  expect_refused(run(dir, {"--replay=3"}),
+                 "only 2 finished games of " + program.called + " are recorded");
 }
 
 TEST_P(Replay, DamagedOrUnfaithfulRecordsAreRefusedNeverShown) {
   scoped_temp_dir dir;
-  expect_refused(run(dir, {"--replay"}), "no finished game of this board is recorded");
+  expect_refused(run(dir, {"--replay"}), "no finished game of " + program.called + " is recorded");
 
   // A line that is no record is skipped, and said to be.
   write_file(dir.path() / finished_games, "player quon-record 1 2 3 A\ngarbage\n");

@@ -23,13 +23,14 @@ struct saving_program {
   const char* path;
   const char* keys;  // save twice (a new file, then a replaced one), then quit
   const char* file;
+  const char* whole_file;  // beside it, the whole game
 };
 
 void PrintTo(const saving_program& p, std::ostream* out) { *out << p.name; }
 
 const saving_program saving_programs[] = {
-    {"quon", QUON_PATH, "vavx", "SAVED_GAME.txt"},
-    {"quon_hex", QUON_HEX_PATH, "vavq", "SAVED GAMEH.txt"},
+    {"quon", QUON_PATH, "vavx", "SAVED_GAME.txt", "SAVED_GAME_4x4.txt"},
+    {"quon_hex", QUON_HEX_PATH, "vavq", "SAVED GAMEH.txt", "SAVED_GAME_hexagon.txt"},
 };
 
 class SavedGameFlushed : public ::testing::TestWithParam<saving_program> {
@@ -65,15 +66,20 @@ class SavedGameFlushed : public ::testing::TestWithParam<saving_program> {
   scoped_temp_dir dir;
 };
 
+// Each save writes the library's file, then the whole game beside it.
+std::string one_save(const saving_program& p) {
+  return std::string("synced ") + p.file + "\nsynced " + p.whole_file + "\n";
+}
+
 TEST_P(SavedGameFlushed, BeforeItIsRenamedIntoPlace) {
-  const std::string line = std::string("synced ") + GetParam().file + "\n";
+  const std::string line = one_save(GetParam());
   EXPECT_EQ(saved_under_trace(dir.path().string(), dir.path().parent_path().string()), line + line);
 }
 
 // The same in the data folder, away from the folder the program was started in.
 TEST_P(SavedGameFlushed, InTheDataFolderToo) {
   std::filesystem::create_directory("started");
-  const std::string line = std::string("synced ") + GetParam().file + "\n";
+  const std::string line = one_save(GetParam());
   EXPECT_EQ(saved_under_trace((dir.path() / "started").string(), (dir.path() / "home").string()),
             line + line);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "home/quon" / GetParam().file));

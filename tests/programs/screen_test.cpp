@@ -180,7 +180,7 @@ TEST(ScreenAtTerminal, GameOverKeepsTheBoardAndSaysTheNewBestAndItsRank) {
   session.send("y");
   ASSERT_TRUE(session.wait_for(screen_end));
   session.send("d");
-  ASSERT_TRUE(session.wait_for("Record your score? (y/n) "));
+  ASSERT_TRUE(session.wait_for("Record your score (y), new game (n), undo (u) or quit (x)? "));
   const std::vector<std::string> end = last_screen(session.output());
   expect_fits(end, 80, 24);
   const auto shows = [&end](const std::string& text) {
@@ -191,7 +191,7 @@ TEST(ScreenAtTerminal, GameOverKeepsTheBoardAndSaysTheNewBestAndItsRank) {
   EXPECT_TRUE(shows("New best score!"));
   EXPECT_TRUE(shows("Rank 1 of 3 in the log."));
   EXPECT_TRUE(shows("│   16  │"));  // the last board stays
-  session.send("n");
+  session.send("x");
   EXPECT_TRUE(session.wait_exit().exited);
 }
 

@@ -224,18 +224,20 @@ TEST(SoloSavedGame, FilesThatHoldNoGameAreNotOffered) {
   struct file_case {
     const char* what;
     std::string content;
+    bool damaged;  // said to hold no complete game; otherwise simply nothing saved
   };
   const file_case cases[] = {
-      {"blanked", "0000\n0000\n0000\n0000\n0"},
-      {"truncated", good.substr(0, good.size() / 2)},
-      {"no score", good.substr(0, good.rfind("24"))},
-      {"a 3 in a cell", saved_file({2, 0, 3, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24)},
-      {"a 1 in a cell", saved_file({2, 0, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24)},
-      {"a negative tile", saved_file({2, 0, -4, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24)},
-      {"a negative score", saved_file({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, -24)},
-      {"no tile at all", saved_file(std::vector<int>(16, 0), 0)},
-      {"not a number", "two\n" + good},
-      {"empty", ""},
+      // The library's "no game" form, left by every game that ended, starts a game silently.
+      {"blanked", "0000\n0000\n0000\n0000\n0", false},
+      {"no tile at all", saved_file(std::vector<int>(16, 0), 0), false},
+      {"empty", "", false},
+      {"truncated", good.substr(0, good.size() / 2), true},
+      {"no score", good.substr(0, good.rfind("24")), true},
+      {"a 3 in a cell", saved_file({2, 0, 3, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24), true},
+      {"a 1 in a cell", saved_file({2, 0, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24), true},
+      {"a negative tile", saved_file({2, 0, -4, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24), true},
+      {"a negative score", saved_file({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, -24), true},
+      {"not a number", "two\n" + good, true},
   };
   for (const file_case& c : cases) {
     scoped_temp_dir dir;
@@ -246,7 +248,9 @@ TEST(SoloSavedGame, FilesThatHoldNoGameAreNotOffered) {
     expect_exit_0(result);
     // The new game, the message with its first board.
     const std::size_t message_at = new_game.find(keys_line);
-    EXPECT_EQ(result.output, new_game.substr(0, message_at) + refused + new_game.substr(message_at))
+    EXPECT_EQ(result.output,
+              c.damaged ? new_game.substr(0, message_at) + refused + new_game.substr(message_at)
+                        : new_game)
         << c.what;
     EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), c.content) << c.what;
   }
@@ -257,32 +261,57 @@ TEST(SoloSavedGame, FilesThatHoldNoGameAreNotOffered) {
 }
 
 // The move right fills the last cell, with a 2 or a 4, and leaves no move whatever the tile.
-TEST(SoloSavedGame, GameOverEndsTheGameRecordsTheScoreAndBlanksTheSavedGame) {
+const std::vector<int> one_move_from_the_end = {2, 4, 2, 4, 4, 2, 4, 2, 8, 4, 2, 4, 8, 16, 8, 0};
+constexpr const char* game_over_choices =
+    "Record your score (y), new game (n), undo (u) or quit (x)? \n";
+
+// Game over is no end of the program: the score recorded once, any other key answered, a new
+// game or undo, and the game kept in the finished games and blanked from the saved game once.
+TEST(SoloSavedGame, GameOverOffersTheScoreANewGameUndoAndQuit) {
   scoped_temp_dir dir;
-  write_file(dir.path() / "SAVED_GAME.txt",
-             saved_file({2, 4, 2, 4, 4, 2, 4, 2, 8, 4, 2, 4, 8, 16, 8, 0}, 100));
-  const run_result result = play("ydyann\nwasd", dir);
+  write_file(dir.path() / "SAVED_GAME.txt", saved_file(one_move_from_the_end, 100));
+  const run_result result = play("ydyann\nhwx", dir);
   expect_exit_0(result);
-  const std::string end =
-      "                                             Bombs left: 5\n\n"
-      "Game over\nFinal score: 100\nRecord your score? (y/n) \n"
-      "Type the name of the player\nHigh Score saved\n";
+  const std::string end = std::string("Game over\nFinal score: 100\n") + game_over_choices +
+                          "Type the name of the player\nHigh Score saved\nScore recorded.\n" +
+                          game_over_choices + "This game's score is already recorded.\n" +
+                          game_over_choices + "Press y, n, u or x.\n" + game_over_choices;
   EXPECT_TRUE(result.output.ends_with(end)) << result.output;
   EXPECT_NE(last_board(result.output).find("      8      16      8                 Score: 100"),
             std::string::npos);
   EXPECT_EQ(read_file(dir.path() / " highscores.txt "), "ann 100\n");
   EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), "0000\n0000\n0000\n0000\n0");
+  EXPECT_EQ(count(read_file(dir.path() / "FINISHED_GAMES.txt"), "\n"), 1U);
 
-  // Not recorded on n or at the end of input; no saved game is created where there was none.
-  for (const std::string answer : {"n", ""}) {
+  // u takes the last move back and the game goes on; back at game over, it is kept no second
+  // time.
+  scoped_temp_dir undone;
+  write_file(undone.path() / "SAVED_GAME.txt", saved_file(one_move_from_the_end, 100));
+  const run_result taken_back = play("ydudx", undone);
+  expect_exit_0(taken_back);
+  EXPECT_EQ(count(taken_back.output, "Game over"), 2U);
+  EXPECT_NE(taken_back.output.find(std::string(game_over_choices) + "\n\n\n\n"), std::string::npos);
+  EXPECT_NE(taken_back.output.find("Undone.\n"), std::string::npos);
+  EXPECT_EQ(count(read_file(undone.path() / "FINISHED_GAMES.txt"), "\n"), 1U);
+
+  // n starts a new game in the same run, from the next seed; x or the end of input quit.
+  for (const std::string answer : {"nx", "x", ""}) {
     scoped_temp_dir other;
-    write_file(other.path() / "SAVED_GAME.txt",
-               saved_file({2, 4, 2, 4, 4, 2, 4, 2, 8, 4, 2, 4, 8, 16, 8, 0}, 100));
+    write_file(other.path() / "SAVED_GAME.txt", saved_file(one_move_from_the_end, 100));
     const run_result declined = play("yd" + answer, other);
     expect_exit_0(declined);
-    EXPECT_TRUE(declined.output.ends_with("Record your score? (y/n) \n"));
+    EXPECT_EQ(declined.output.find("New game.\n") != std::string::npos, answer == "nx") << answer;
     EXPECT_FALSE(std::filesystem::exists(other.path() / " highscores.txt "));
   }
+  scoped_temp_dir next;
+  write_file(next.path() / "SAVED_GAME.txt", saved_file(one_move_from_the_end, 100));
+  const std::string after_n = play("ydnx", next).output;
+  scoped_temp_dir seed_8;
+  const std::string seeded = play("x", seed_8, {"--seed", "8"}).output;
+  EXPECT_TRUE(after_n.ends_with(
+      seeded.substr(seeded.find("      "), seeded.find("Keys:") - seeded.find("      ")) +
+      "New game.\n" + keys_line))
+      << after_n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,7 +334,9 @@ TEST(SoloAutoplay, PlaysAWholeGameThroughAPipeTheSameEveryTime) {
   EXPECT_EQ(first.output.find(resume_question), std::string::npos);
   EXPECT_GT(count(first.output, "Played "), 100U);
   EXPECT_EQ(count(first.output, "Played "), count(first.output, "Autoplay.\n") - 1);
-  const std::size_t end = first.output.rfind("Bombs left: 5\n\nGame over\nFinal score: ");
+  const std::size_t end = first.output.rfind(
+      "Bombs left: 5\n\n                                             Magic left: 1\n"
+      "Game over\nFinal score: ");
   ASSERT_NE(end, std::string::npos);
   EXPECT_TRUE(first.output.ends_with("\n"));
   EXPECT_EQ(first.output.find("Record your score"), std::string::npos);
@@ -391,8 +422,8 @@ TEST(SoloAtTerminalGameOver, RestoresTheTerminal) {
   session.send("y");
   ASSERT_TRUE(session.wait_for(keys_line_end));
   session.send("d");
-  ASSERT_TRUE(session.wait_for("Record your score? (y/n) "));
-  session.send("n");
+  ASSERT_TRUE(session.wait_for("Record your score (y), new game (n), undo (u) or quit (x)? "));
+  session.send("x");
   const run_result result = session.wait_exit();
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.exit_code, 0);

@@ -18,9 +18,9 @@
 #include <string>
 #include <thread>
 
-#include "programs/common/hex_game.h"
 #include "rules/tile_rules.h"
 #include "tests/support/capture.h"
+#include "tests/support/library_hex_board.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/score_log.h"
 #include "tests/support/temp_dir.h"

@@ -14,34 +14,44 @@
 namespace quon::game_record_test {
 
 using game::action;
-using game::board_kind;
+using game::board;
 using game::position;
 using game::record;
 using game::session;
 using game::spawn_source;
 
-// A game of every kind of action, ended over or not.
-session played_game(board_kind kind, spawn_source source, std::uint32_t seed) {
-  session s(kind, source, seed);
-  if (source == spawn_source::continuous) {
-    std::srand(seed);
+const board& square() { return game::first_board(); }
+const board& hex() { return *game::board_named("hexagon"); }
+
+// The row and column (from 1) of a board's cell.
+std::pair<int, int> place_of(const board& on, int cell) {
+  int row = 0;
+  while (cell >= on.shape.row_lengths[static_cast<std::size_t>(row)]) {
+    cell -= on.shape.row_lengths[static_cast<std::size_t>(row)];
+    ++row;
   }
+  return {row + 1, cell + 1};
+}
+
+// A game of every kind of action the board has, ended over or not.
+session played_game(const board& on, spawn_source source, std::uint32_t seed) {
+  session s(on, source, seed);
   s.start();
   for (int k = 0; k < 300 && !s.over(); ++k) {
     s.act(action::move((k * 5 + k / 7) % s.shape().direction_count()));
     if (k % 50 == 10) {
       s.act(action::undo());
     }
-    if (k == 30 && kind == board_kind::square) {
-      for (int cell = 1; cell <= 16; ++cell) {
-        const int row = (cell - 1) / 4 + 1;
-        const int column = (cell - 1) % 4 + 1;
+    if (k == 30 && on.bomb != nullptr) {
+      for (int cell = 0; cell < on.shape.cell_count(); ++cell) {
+        const auto [row, column] = place_of(on, cell);
         if (!s.act(action::bomb(row, column)).refused()) {
           break;
         }
       }
-      for (int cell = 1; cell <= 16; ++cell) {
-        if (!s.act(action::magic(2, (cell - 1) / 4 + 1, (cell - 1) % 4 + 1)).refused()) {
+      for (int cell = 0; cell < on.shape.cell_count(); ++cell) {
+        const auto [row, column] = place_of(on, cell);
+        if (!s.act(action::magic(2, row, column)).refused()) {
           break;
         }
       }
@@ -51,11 +61,11 @@ session played_game(board_kind kind, spawn_source source, std::uint32_t seed) {
 }
 
 TEST(GameRecord, EncodingsRoundTripAndReplayToTheSameGame) {
-  for (const board_kind kind : {board_kind::square, board_kind::hex}) {
+  for (const board* on : game::boards()) {
     for (const spawn_source source : {spawn_source::continuous, spawn_source::per_spawn}) {
-      SCOPED_TRACE(std::string(game::name_of(kind)) +
+      SCOPED_TRACE(std::string(on->name) +
                    (source == spawn_source::continuous ? " continuous" : " per spawn"));
-      const record made = played_game(kind, source, 4000000000U).to_record();
+      const record made = played_game(*on, source, 4000000000U).to_record();
       ASSERT_GT(made.actions.size(), 100U);
       const std::vector<int> ints = game::encode_ints(made);
       for (const int value : ints) {
@@ -75,7 +85,7 @@ TEST(GameRecord, EncodingsRoundTripAndReplayToTheSameGame) {
         FAIL() << "a record that does not play back";
       }
       EXPECT_EQ(again->current(), made.end);
-      EXPECT_EQ(again->undo_steps(), played_game(kind, source, 4000000000U).undo_steps());
+      EXPECT_EQ(again->undo_steps(), played_game(*on, source, 4000000000U).undo_steps());
     }
   }
 }
@@ -83,7 +93,7 @@ TEST(GameRecord, EncodingsRoundTripAndReplayToTheSameGame) {
 // Bombs can clear a board's last tiles, which ends the game on a bare board: its record must
 // still be kept and played back, though no stored game may start from such a board.
 TEST(GameRecord, AGameBombedBareIsRecordedAndReplayed) {
-  session s(board_kind::square, spawn_source::per_spawn, 11);
+  session s(square(), spawn_source::per_spawn, 11);
   s.start();
   for (int cell = 0; cell < 16; ++cell) {
     if (s.cells()[static_cast<std::size_t>(cell)] != 0) {
@@ -109,7 +119,7 @@ TEST(GameRecord, AGameBombedBareIsRecordedAndReplayed) {
 }
 
 TEST(GameRecord, DamagedRecordsAreRefused) {
-  const record made = played_game(board_kind::square, spawn_source::per_spawn, 3).to_record();
+  const record made = played_game(square(), spawn_source::per_spawn, 3).to_record();
   const std::vector<int> ints = game::encode_ints(made);
   const std::string line = game::encode_line(made);
 
@@ -132,6 +142,7 @@ TEST(GameRecord, DamagedRecordsAreRefused) {
   }
   EXPECT_FALSE(game::decode_line(line.substr(0, line.size() / 2) + "!"));
   EXPECT_FALSE(game::decode_line("quon-record 2 0 1 99999999999999999999"));
+  EXPECT_FALSE(game::decode_line("quon-record 3 99 1 0 0 0 0 1 0"));  // no such board
   EXPECT_FALSE(game::decode_line(""));
 
   // A record whose moves were changed decodes, but does not play back to its end.
@@ -152,8 +163,7 @@ TEST(GameRecord, DamagedRecordsAreRefused) {
 // One rule for stored games on every face: tiles 0 or 2 to 2^20, a tile at least, score and
 // counts in range.
 TEST(GameRecord, OneAcceptanceRule) {
-  position p;
-  p.kind = board_kind::square;
+  position p = game::empty_position(square());
   p.bombs_left = 5;
   p.magic_left = 1;
   EXPECT_FALSE(game::acceptable(p));  // no tile on the board
@@ -183,28 +193,28 @@ TEST(GameRecord, OneAcceptanceRule) {
   counts.score = INT_MAX;
   EXPECT_TRUE(game::acceptable(counts));
 
-  position hex;
-  hex.kind = board_kind::hex;
-  hex.cells[18] = 2;
-  EXPECT_TRUE(game::acceptable(hex));
-  hex.bombs_left = 1;  // the hexagon has no bombs
-  EXPECT_FALSE(game::acceptable(hex));
-  session refused(board_kind::hex, spawn_source::per_spawn, 1);
-  EXPECT_FALSE(refused.resume(hex));
+  position on_hex = game::empty_position(hex());
+  on_hex.cells[18] = 2;
+  EXPECT_TRUE(game::acceptable(on_hex));
+  on_hex.bombs_left = 1;  // the hexagon has no bombs
+  EXPECT_FALSE(game::acceptable(on_hex));
+  session refused(hex(), spawn_source::per_spawn, 1);
+  EXPECT_FALSE(refused.resume(on_hex));
+  EXPECT_FALSE(game::acceptable(position{}));  // on no board
 }
 
 // The page's stored game of the previous format resumes at its current position.
 TEST(GameRecord, VersionOneStoredGamesResumeWhereTheyStood) {
   // Square: version, seed, spawns, score, bombs, magic, 16 cells, two undo steps.
-  std::vector<int> square = {1, -5, 40, 120, 3, 0, 2, 0, 0, 0,  0, 4,
-                             0, 0,  0,  0,   8, 0, 0, 0, 0, 16, 2};
+  std::vector<int> on_square = {1, -5, 40, 120, 3, 0, 2, 0, 0, 0,  0, 4,
+                                0, 0,  0,  0,   8, 0, 0, 0, 0, 16, 2};
   for (int step = 0; step < 2; ++step) {
     for (int k = 0; k < 16; ++k) {
-      square.push_back(k == 0 ? 2 : 0);
+      on_square.push_back(k == 0 ? 2 : 0);
     }
-    square.insert(square.end(), {100, 4, 1});
+    on_square.insert(on_square.end(), {100, 4, 1});
   }
-  const std::optional<record> migrated = game::decode_version_1(board_kind::square, square);
+  const std::optional<record> migrated = game::decode_version_1(square(), on_square);
   if (!migrated) {
     FAIL() << "a version-1 game that does not decode";
   }
@@ -220,24 +230,25 @@ TEST(GameRecord, VersionOneStoredGamesResumeWhereTheyStood) {
   EXPECT_EQ(s->spawns(), 40U);
   EXPECT_TRUE(s->act(action::undo()).why == game::refusal::nothing_to_undo);
   // It goes on as the page would have: the next spawn from the stored seed and count.
-  ASSERT_TRUE(s->act(action::move(game::square_direction::right)).changed);
+  ASSERT_TRUE(s->act(action::move(square().shape.direction_named("right"))).changed);
   EXPECT_EQ(s->spawns(), 41U);
 
   // Hexagon: version, seed, spawns, score, 19 cells, no steps.
-  std::vector<int> hex = {1, 9, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0};
-  EXPECT_TRUE(game::decode_version_1(board_kind::hex, hex));
+  std::vector<int> on_hex = {1, 9, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0};
+  EXPECT_TRUE(game::decode_version_1(hex(), on_hex));
   // Refused as any damaged game: an empty board, a wrong step count, a bad tile.
-  std::vector<int> empty = hex;
+  std::vector<int> empty = on_hex;
   empty[4] = 0;
   empty[22] = 0;
-  EXPECT_FALSE(game::decode_version_1(board_kind::hex, empty));
-  std::vector<int> steps = hex;
+  EXPECT_FALSE(game::decode_version_1(hex(), empty));
+  std::vector<int> steps = on_hex;
   steps.back() = 1;
-  EXPECT_FALSE(game::decode_version_1(board_kind::hex, steps));
-  std::vector<int> tile = hex;
+  EXPECT_FALSE(game::decode_version_1(hex(), steps));
+  std::vector<int> tile = on_hex;
   tile[5] = 6;
-  EXPECT_FALSE(game::decode_version_1(board_kind::hex, tile));
-  EXPECT_FALSE(game::decode_version_1(board_kind::square, hex));
+  EXPECT_FALSE(game::decode_version_1(hex(), tile));
+  EXPECT_FALSE(game::decode_version_1(square(), on_hex));
 }
 
 }  // namespace quon::game_record_test

@@ -22,16 +22,20 @@ namespace quon::game_session_test {
 
 using game::action;
 using game::action_kind;
-using game::board_kind;
+using game::board;
 using game::position;
 using game::refusal;
 using game::session;
 using game::spawn_source;
 
+const board& square() { return game::first_board(); }
+const board& hex() { return *game::board_named("hexagon"); }
+int square_move(std::string_view name) { return square().shape.direction_named(name); }
+
 position square_position(std::initializer_list<int> cells, int score = 0, int bombs = 5,
                          int magic = 1) {
   position p;
-  p.kind = board_kind::square;
+  p.on = &square();
   std::copy(cells.begin(), cells.end(), p.cells.begin());
   p.score = score;
   p.bombs_left = bombs;
@@ -41,14 +45,14 @@ position square_position(std::initializer_list<int> cells, int score = 0, int bo
 
 position hex_position(std::initializer_list<int> cells, int score = 0) {
   position p;
-  p.kind = board_kind::hex;
+  p.on = &hex();
   std::copy(cells.begin(), cells.end(), p.cells.begin());
   p.score = score;
   return p;
 }
 
 session resumed(const position& p) {
-  session s(p.kind, spawn_source::per_spawn, 7);
+  session s(*p.on, spawn_source::per_spawn, 7);
   EXPECT_TRUE(s.resume(p));
   return s;
 }
@@ -122,32 +126,32 @@ TEST(GameSession, PowerUpRefusalsAreOneSetForBothBoards) {
 // Each direction's name is the way the library's move slides a lone tile: a table that named the
 // down move "up" fails here.
 TEST(GameSession, EachDirectionMovesTheWayItsNameSays) {
-  for (const board_kind kind : {board_kind::square, board_kind::hex}) {
-    const game::geometry& shape = game::geometry_of(kind);
-    // The middle cell of each board: (1,1) of the square has room on every side but right and
-    // down by two; the hexagon's centre has room everywhere.
-    const int middle = kind == board_kind::square ? 5 : 9;
+  for (const board* on : game::boards()) {
+    SCOPED_TRACE(on->name);
+    const game::geometry& shape = on->shape;
     for (int d = 0; d < shape.direction_count(); ++d) {
       const game::direction_info& step = shape.directions[static_cast<std::size_t>(d)];
       SCOPED_TRACE(step.name);
-      position p;
-      p.kind = kind;
-      p.cells[static_cast<std::size_t>(middle)] = 64;  // no spawn makes one
-      if (kind == board_kind::square) {
-        p.bombs_left = 5;
-        p.magic_left = 1;
+      // A lone tile (no spawn makes a 64) on the first cell it can leave that way.
+      bool moved = false;
+      for (int from = 0; from < shape.cell_count() && !moved; ++from) {
+        position p = game::empty_position(*on);
+        p.cells[static_cast<std::size_t>(from)] = 64;
+        session s = resumed(p);
+        if (s.act(action::move(d)).refused()) {
+          continue;
+        }
+        moved = true;
+        const auto at =
+            static_cast<std::size_t>(std::ranges::find(s.cells(), 64) - s.cells().begin());
+        ASSERT_LT(at, s.cells().size());
+        // The tile went along the step, never across it.
+        const int dx = shape.cells[at].x - shape.cells[static_cast<std::size_t>(from)].x;
+        const int dy = shape.cells[at].y - shape.cells[static_cast<std::size_t>(from)].y;
+        EXPECT_GT(dx * step.dx + dy * step.dy, 0);
+        EXPECT_EQ(dx * step.dy, dy * step.dx);
       }
-      session s = resumed(p);
-      ASSERT_FALSE(s.act(action::move(d)).refused());
-      const game::cell_position from = shape.cells[static_cast<std::size_t>(middle)];
-      // The tile went along the step, never across it.
-      const auto at =
-          static_cast<std::size_t>(std::ranges::find(s.cells(), 64) - s.cells().begin());
-      ASSERT_LT(at, s.cells().size());
-      const int dx = shape.cells[at].x - from.x;
-      const int dy = shape.cells[at].y - from.y;
-      EXPECT_GT(dx * step.dx + dy * step.dy, 0);
-      EXPECT_EQ(dx * step.dy, dy * step.dx);
+      EXPECT_TRUE(moved);
       const std::string_view name = step.name;
       if (name.find("up") != std::string_view::npos) {
         EXPECT_LT(step.dy, 0);
@@ -167,12 +171,12 @@ TEST(GameSession, EachDirectionMovesTheWayItsNameSays) {
 }
 
 TEST(GameSession, UndoGoesBackToTheStartAndToTheResumePoint) {
-  session fresh(board_kind::square, spawn_source::per_spawn, 11);
+  session fresh(square(), spawn_source::per_spawn, 11);
   fresh.start();
   const position start = fresh.current();
   // Down first, then left, right and up: a long game without a search.
-  constexpr int order[] = {game::square_direction::down, game::square_direction::left,
-                           game::square_direction::right, game::square_direction::up};
+  const int order[] = {square_move("down"), square_move("left"), square_move("right"),
+                       square_move("up")};
   int changes = 0;
   while (changes < 150 && !fresh.over()) {
     for (const int d : order) {
@@ -204,7 +208,7 @@ TEST(GameSession, BestRisesWithTheScoreAndKeepsItsFloor) {
   session s = resumed(square_position({2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 100));
   s.set_best_floor(50);
   EXPECT_EQ(s.best(), 100);
-  const game::action_result merged = s.act(action::move(game::square_direction::left));
+  const game::action_result merged = s.act(action::move(square_move("left")));
   EXPECT_EQ(merged.gain, 4);
   EXPECT_EQ(s.best(), 104);
   s.act(action::undo());
@@ -233,7 +237,7 @@ TEST(GameSession, MagicThatFillsTheLastCellCanEndTheGame) {
 TEST(GameSession, AMoveThatChangesNothingIsRefusedAndSpawnsNothing) {
   session s = resumed(square_position({2, 4, 0, 0}));
   const std::uint32_t spawns = s.spawns();
-  const game::action_result result = s.act(action::move(game::square_direction::left));
+  const game::action_result result = s.act(action::move(square_move("left")));
   EXPECT_EQ(result.why, refusal::unchanged);
   EXPECT_FALSE(result.changed);
   EXPECT_EQ(s.spawns(), spawns);
@@ -244,7 +248,7 @@ TEST(GameSession, AMoveThatChangesNothingIsRefusedAndSpawnsNothing) {
 TEST(GameSession, TraceNamesTheFartherTileOfAMergeAndTheSpawn) {
   // Row 0: 2 . 2 4 moved left gives 4 4 . . : cell 0 from cell 2 (a merge), cell 1 from 3.
   session s = resumed(square_position({2, 0, 2, 4}));
-  const game::action_result result = s.act(action::move(game::square_direction::left));
+  const game::action_result result = s.act(action::move(square_move("left")));
   ASSERT_TRUE(result.changed);
   EXPECT_EQ(result.trace.source[0], 2);
   EXPECT_TRUE(result.trace.merged[0]);
@@ -266,9 +270,9 @@ TEST(GameSession, TraceNamesTheFartherTileOfAMergeAndTheSpawn) {
 }
 
 TEST(GameSession, PerSpawnGamesFromOneSeedAreOneGame) {
-  for (const board_kind kind : {board_kind::square, board_kind::hex}) {
-    session one(kind, spawn_source::per_spawn, 99);
-    session other(kind, spawn_source::per_spawn, 99);
+  for (const board* on : {&square(), &hex()}) {
+    session one(*on, spawn_source::per_spawn, 99);
+    session other(*on, spawn_source::per_spawn, 99);
     one.start();
     other.start();
     for (int k = 0; k < 200; ++k) {
@@ -285,12 +289,12 @@ TEST(GameSession, PerSpawnGamesFromOneSeedAreOneGame) {
 // first spawns is part of the stored format: the square's two tiles are one spawn, the hexagon's
 // two spawns are two.
 TEST(GameSession, ANewGameCountsItsFirstSpawnsAsThePageStoredThem) {
-  session square(board_kind::square, spawn_source::per_spawn, 5);
-  square.start();
-  EXPECT_EQ(square.spawns(), 1U);
-  session hex(board_kind::hex, spawn_source::per_spawn, 5);
-  hex.start();
-  EXPECT_EQ(hex.spawns(), 2U);
+  session on_square(square(), spawn_source::per_spawn, 5);
+  on_square.start();
+  EXPECT_EQ(on_square.spawns(), 1U);
+  session on_hex(hex(), spawn_source::per_spawn, 5);
+  on_hex.start();
+  EXPECT_EQ(on_hex.spawns(), 2U);
 }
 
 }  // namespace quon::game_session_test

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "programs/common/hex_game.h"
+#include "tests/support/library_hex_board.h"
 
 namespace quon {
 

@@ -17,8 +17,8 @@
 
 #include "engine/engine.h"
 #include "engine/hex_engine.h"
-#include "programs/common/hex_game.h"
 #include "rules/tile_rules.h"
+#include "tests/support/library_hex_board.h"
 #include "tests/support/temp_dir.h"
 
 #ifdef __SANITIZE_ADDRESS__

@@ -1,7 +1,9 @@
-// The state every square-board program keeps for one board, and the step every one of them takes
-// for a move: the board changed, so a tile spawns; it did not, so nothing does.
-#ifndef QUON_PROGRAMS_COMMON_SQUARE_GAME_H
-#define QUON_PROGRAMS_COMMON_SQUARE_GAME_H
+// The classic programs' square board, driven by the library's calls as they are (quon_duel's two
+// boards, the quadrant programs' one): the state each keeps for a board, and the step each takes
+// for a move: the board changed, so a tile spawns; it did not, so nothing does. The one-player
+// games play through the game core instead (game/).
+#ifndef QUON_PROGRAMS_CLASSIC_SQUARE_GAME_H
+#define QUON_PROGRAMS_CLASSIC_SQUARE_GAME_H
 
 #include "programs/common/key_table.h"
 #include "rules/tile_rules.h"
@@ -66,4 +68,4 @@ inline constexpr square_move square_moves[] = {
 
 }  // namespace quon
 
-#endif  // QUON_PROGRAMS_COMMON_SQUARE_GAME_H
+#endif  // QUON_PROGRAMS_CLASSIC_SQUARE_GAME_H

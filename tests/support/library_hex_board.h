@@ -1,7 +1,8 @@
-// The state every hex-board program keeps for one board, and the step every one of them takes for
-// a move: the board changed, so tiles spawn; it did not, so nothing does.
-#ifndef QUON_PROGRAMS_COMMON_HEX_GAME_H
-#define QUON_PROGRAMS_COMMON_HEX_GAME_H
+// The hexagon as the library's calls take it, for tests, fuzz targets and benchmarks that drive
+// the library directly: its five rows, and the step of a move (the board changed, so tiles spawn;
+// it did not, so nothing does).
+#ifndef QUON_TESTS_SUPPORT_LIBRARY_HEX_BOARD_H
+#define QUON_TESTS_SUPPORT_LIBRARY_HEX_BOARD_H
 
 #include "programs/common/key_table.h"
 #include "rules/tile_rules.h"
@@ -83,4 +84,4 @@ inline constexpr hex_move hex_moves[] = {
 
 }  // namespace quon
 
-#endif  // QUON_PROGRAMS_COMMON_HEX_GAME_H
+#endif  // QUON_TESTS_SUPPORT_LIBRARY_HEX_BOARD_H

@@ -1,0 +1,35 @@
+#include "game/square_family.h"
+
+#include <iostream>
+
+namespace quon::game::square_family {
+namespace {
+
+// Where the library's display puts its bombs-left line.
+constexpr std::string_view power_up_indent = "                                             ";
+
+}  // namespace
+
+void print_magic_left(int magic_left) {
+  std::cout << power_up_indent << "Magic left: " << magic_left << '\n';
+}
+
+void print_in_library_layout(std::span<const int> cells, int side, const plain_status& status,
+                             bool with_power_ups) {
+  std::ostream& out = std::cout;
+  for (int row = 0; row < side; ++row) {
+    out << (row == 0 && status.first ? "\n\n     *****Welcome to Quon*****\n\n\n" : "\n\n\n\n");
+    for (int column = 0; column < side; ++column) {
+      out << "      " << cells[static_cast<std::size_t>(side * row + column)];
+    }
+  }
+  out << "                 Score: " << status.score << '\n';
+  if (with_power_ups) {
+    out << power_up_indent << "Bombs left: " << status.bombs_left << "\n\n";
+    print_magic_left(status.magic_left);
+  } else {
+    out << '\n';
+  }
+}
+
+}  // namespace quon::game::square_family
