@@ -343,7 +343,8 @@ screen_view game_face::view_of(const game::position& shown, int best, int gain,
                                bool goal_reached) const {
   const game::board& on = game.on();
   const game::geometry& shape = on.shape;
-  screen_view v{"QUON  " + std::string(on.title), {shape.row_lengths, shape.row_shifts}, {}, {}};
+  screen_view v{
+      "QUON  " + std::string(on.title), {shape.row_lengths, shape.row_shifts, shape.block}, {}, {}};
   v.cells.assign(shown.tiles().begin(), shown.tiles().end());
   v.status = {
       "Score        " + std::to_string(shown.score),

@@ -3,7 +3,6 @@
 #include <ctime>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/saved_files.h"
@@ -36,7 +35,8 @@ std::vector<std::string> lines_of(const std::string& message) {
 // (the game's own unless another is given).
 void show(game_face& face, terminal_screen& screen, std::string_view keys = {}) {
   if (screen.drawn()) {
-    screen.write(face.view(), lines_of(face.message), keys.empty() ? face.screen_keys() : keys);
+    screen.write(face.view(), lines_of(face.message), keys.empty() ? face.screen_keys() : keys,
+                 face.screen_keys());
     face.message.clear();
     return;
   }
@@ -91,7 +91,8 @@ void show_the_end(game_face& face, terminal_screen& screen, const settings& chos
       words.push_back(std::move(line));
     }
     face.message.clear();
-    screen.write(face.view_of(last.at, last.best, last.gain, last.goal), words, keys);
+    screen.write(face.view_of(last.at, last.best, last.gain, last.goal), words, keys,
+                 face.screen_keys());
     return;
   }
   terminal_screen::start_plain();
@@ -116,7 +117,7 @@ std::uint32_t next_seed(const game_face& face, const settings& chosen) {
 
 // The offer of the saved game, when there is one: true when it was resumed; nothing when the
 // input ended at the question.
-std::optional<bool> offer_saved_game(game_face& face, std::uint32_t seed) {
+std::optional<bool> offer_saved_game(game_face& face, terminal_screen& screen, std::uint32_t seed) {
   game::saved_game saved = game::read_saved_game(face.on(), seed);
   switch (saved.what) {
     case game::saved_game::found::nothing:
@@ -127,9 +128,8 @@ std::optional<bool> offer_saved_game(game_face& face, std::uint32_t seed) {
     case game::saved_game::found::game:
       break;
   }
-  std::cout << say::resume;
   console::key_press answer{};
-  const bool answered = next_key(answer);
+  const bool answered = screen.ask(say::resume, answer);
   std::cout << '\n';
   if (!answered) {
     return std::nullopt;
@@ -162,11 +162,9 @@ after_game game_over(game_face& face, terminal_screen& screen, const settings& c
   const std::string choices = say::game_over_choices(face.with_log, quit);
   show_the_end(face, screen, chosen, last_of(face), true, more, choices);
   for (;;) {
-    if (!screen.drawn()) {
-      std::cout << choices;
-    }
+    // On the drawn screen the choices are its keys line.
     console::key_press key{};
-    const bool answered = next_key(key);
+    const bool answered = screen.ask(screen.drawn() ? "" : choices, key);
     if (!screen.drawn()) {
       std::cout << '\n';
     }
@@ -183,9 +181,6 @@ after_game game_over(game_face& face, terminal_screen& screen, const settings& c
       }
     } else if (face.with_log && (pressed(key, 'y') || pressed(key, 'h'))) {
       face.record();
-    } else if (screen.drawn() && pressed(key, console::redraw_key)) {
-      face.message = screen.last_message();
-      screen.redraw_from_scratch();
     } else {
       face.message = say::game_over_keys(face.with_log, quit);
     }
@@ -215,7 +210,7 @@ bool pressed(const console::key_press& key, int code) {
 int play(game_face& face, terminal_screen& screen, const settings& chosen) {
   bool resumed = false;
   if (chosen.day == 0) {
-    const std::optional<bool> offered = offer_saved_game(face, face.game.seed());
+    const std::optional<bool> offered = offer_saved_game(face, screen, face.game.seed());
     if (!offered) {
       return 0;
     }
@@ -242,13 +237,8 @@ int play(game_face& face, terminal_screen& screen, const settings& chosen) {
     }
     show(face, screen);
     console::key_press key{};
-    if (!next_key(key)) {
+    if (!screen.ask("", key)) {
       return 0;
-    }
-    if (screen.drawn() && pressed(key, console::redraw_key)) {
-      face.message = screen.last_message();
-      screen.redraw_from_scratch();
-      continue;
     }
     if (face.act_on(key) == outcome::quit) {
       return 0;
@@ -257,7 +247,7 @@ int play(game_face& face, terminal_screen& screen, const settings& chosen) {
 }
 
 bool stop_asked(std::chrono::milliseconds pause, std::string_view stop_keys,
-                const std::function<void()>& redraw) {
+                terminal_screen& screen) {
   const auto deadline = console::clock::now() + pause;
   if (!console::input_is_terminal()) {
     // Someone watches only a terminal, or a pipe fed at a chosen pace; otherwise the boards go
@@ -265,7 +255,10 @@ bool stop_asked(std::chrono::milliseconds pause, std::string_view stop_keys,
     if (pause.count() > 0 || console::output_is_terminal()) {
       std::cout.flush();
     }
-    std::this_thread::sleep_for(pause);
+    while (console::redraw_wanted_before(deadline)) {
+      screen.redraw();
+      std::cout.flush();
+    }
     return false;
   }
   for (;;) {
@@ -278,7 +271,7 @@ bool stop_asked(std::chrono::milliseconds pause, std::string_view stop_keys,
       return true;
     }
     if (key.code == console::redraw_key) {
-      redraw();
+      screen.redraw();  // at once: the pause may be long, and the old screen broken
     }
   }
 }
@@ -291,16 +284,9 @@ int autoplay(game_face& face, terminal_screen& screen, const settings& chosen,
   const std::string keys = console::input_is_terminal()
                                ? say::autoplay_at_terminal(face.quit_key() == 'x' ? "x" : "x or q")
                                : std::string(say::autoplay);
-  const std::function<void()> redraw = [&] {
-    if (screen.drawn()) {
-      face.message = screen.last_message();
-      screen.redraw_from_scratch();
-      show(face, screen, keys);
-    }
-  };
   for (;;) {
     show(face, screen, keys);
-    if (stop_asked(chosen.pause, stop_keys, redraw)) {
+    if (stop_asked(chosen.pause, stop_keys, screen)) {
       return 0;
     }
     if (!face.play_computer_move(depth)) {
@@ -367,7 +353,7 @@ int replay(game_face& face, terminal_screen& screen, const settings& chosen, std
   const auto show_step = [&](std::string_view step_keys) {
     if (screen.drawn()) {
       screen.write(face.view_of(at, best, gain, largest >= on.goal_tile), lines_of(face.message),
-                   step_keys);
+                   step_keys, face.screen_keys());
       face.message.clear();
       return;
     }
@@ -379,16 +365,9 @@ int replay(game_face& face, terminal_screen& screen, const settings& chosen, std
     }
     std::cout << step_keys << '\n';
   };
-  const std::function<void()> redraw = [&] {
-    if (screen.drawn()) {
-      face.message = screen.last_message();
-      screen.redraw_from_scratch();
-      show_step(keys);
-    }
-  };
   for (const game::played_step& step : shown->steps()) {
     show_step(keys);
-    if (stop_asked(chosen.pause, stop_keys, redraw)) {
+    if (stop_asked(chosen.pause, stop_keys, screen)) {
       return 0;
     }
     at = step.after;

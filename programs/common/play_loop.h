@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -58,11 +57,11 @@ bool next_key(console::key_press& key);
 bool pressed(const console::key_press& key, int code);
 
 // Waits out the pause between autoplay's or a replay's moves; true when the player asked to stop
-// (a key of stop_keys, or the end of input, Ctrl-D, at a terminal). A resize, or the program
-// continued after Ctrl-Z, redraws at once. Reads no key when the keys do not come from a
-// terminal.
+// (a key of stop_keys, or the end of input, Ctrl-D, at a terminal). A resize, Ctrl-L or the
+// program continued after a stop redraws the last screen at once, whatever is left of the pause.
+// Reads no key when the keys do not come from a terminal.
 bool stop_asked(std::chrono::milliseconds pause, std::string_view stop_keys,
-                const std::function<void()>& redraw);
+                terminal_screen& screen);
 
 }  // namespace quon::one_player
 

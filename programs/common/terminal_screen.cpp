@@ -1,5 +1,6 @@
 #include "programs/common/terminal_screen.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "programs/console/key_read.h"
@@ -25,14 +26,29 @@ void terminal_screen::start_plain() {
   }
 }
 
-void terminal_screen::write(const screen_view& view, std::span<const std::string> message,
-                            std::string_view keys) {
+void terminal_screen::write_last() {
   const console::screen_style style{console::terminal_size(), chars_, colour_};
   std::string out;
   if (clear_first_) {
     out = console::clear_whole_screen;
     clear_first_ = false;
   }
+  out += console::draw_screen(
+      last_view_.shape, last_view_.cells,
+      {last_view_.title, last_view_.status, last_lines_, last_keys_, key_rows_}, style);
+  // Held in the stream's buffer (8 KB; the 4x4 board and the hexagon take about 2 at 80x24, 6 at
+  // most in a large window) and written in one piece with whatever the turn adds, a prompt, when
+  // the next key is read: only then is the terminal switched so that a key typed the moment the
+  // screen appears is not echoed. The stream would write any single piece of a kilobyte or more
+  // at once, so it gets smaller ones.
+  constexpr std::size_t piece = 512;
+  for (std::size_t at = 0; at < out.size(); at += piece) {
+    std::cout << std::string_view(out).substr(at, piece);
+  }
+}
+
+void terminal_screen::write(const screen_view& view, std::span<const std::string> message,
+                            std::string_view keys, std::string_view most_keys) {
   // A message of no text takes no line.
   std::vector<std::string> lines = std::move(notices_);
   notices_.clear();
@@ -41,16 +57,38 @@ void terminal_screen::write(const screen_view& view, std::span<const std::string
       lines.push_back(line);
     }
   }
-  last_message_ = lines.empty() ? std::string() : lines.front();
-  out +=
-      console::draw_screen(view.shape, view.cells, {view.title, view.status, lines, keys}, style);
-  // Held in the stream's buffer (about 3 KB at most, the buffer holds 8) and written in one
-  // piece with whatever the turn adds, a prompt, when the next key is read: only then is the
-  // terminal switched so that a key typed the moment the screen appears is not echoed. The
-  // stream would write any single piece of a kilobyte or more at once, so it gets smaller ones.
-  constexpr std::size_t piece = 512;
-  for (std::size_t at = 0; at < out.size(); at += piece) {
-    std::cout << std::string_view(out).substr(at, piece);
+  written_ = true;
+  last_view_ = view;
+  last_lines_ = std::move(lines);
+  last_keys_ = keys;
+  key_rows_ = static_cast<int>(std::ranges::count(most_keys, '\n')) + 1;
+  write_last();
+}
+
+void terminal_screen::redraw() {
+  clear_first_ = true;
+  if (written_) {
+    write_last();
+  } else if (at_terminal_) {
+    std::cout << console::clear_whole_screen;
+  }
+}
+
+bool terminal_screen::ask(std::string_view question, console::key_press& answer) {
+  std::cout << question;
+  for (;;) {
+    if (std::cin.eof()) {
+      return false;
+    }
+    answer = console::read_key_press();
+    if (answer.status != console::key_status::key) {
+      return false;
+    }
+    if (!drawn_ || answer.code != console::redraw_key) {
+      return true;
+    }
+    redraw();
+    std::cout << question;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "programs/console/key_read.h"
 #include "programs/console/screen.h"
 
 namespace quon::one_player {
@@ -35,14 +36,23 @@ class terminal_screen {
   // that screen too.
   void keep_notices(std::vector<std::string> notices) { notices_ = std::move(notices); }
 
-  // The next screen is drawn on a cleared terminal (after a resize, Ctrl-L or fg), with the
-  // message the last one showed.
-  void redraw_from_scratch() { clear_first_ = true; }
   // The message the last screen showed.
-  const std::string& last_message() const { return last_message_; }
+  const std::string& last_message() const { return last_lines_.empty() ? none_ : last_lines_[0]; }
 
-  // Writes the whole screen at once: the game's view, the message lines and the keys.
-  void write(const screen_view& view, std::span<const std::string> message, std::string_view keys);
+  // Writes the whole screen at once: the game's view, the message lines and the keys. most_keys
+  // are the keys of the program's screen with the most lines of them (its play screen): every
+  // screen keeps their rows, so that the board keeps its size whatever a screen shows under it,
+  // and a window too small for the board is asked for one size that holds every screen.
+  void write(const screen_view& view, std::span<const std::string> message, std::string_view keys,
+             std::string_view most_keys);
+  // Writes the last screen again, on a cleared terminal at the window's size now (after a resize,
+  // Ctrl-L, or the program continued after a stop); before the first screen, only clears the
+  // terminal.
+  void redraw();
+  // Writes question and reads its answer; false at the end of input. On the drawn screen a
+  // redraw (a resize, Ctrl-L, the program continued) is no answer: the screen is redrawn and the
+  // question asked again.
+  bool ask(std::string_view question, console::key_press& answer);
 
   // Starts the plain text of a turn: at a terminal it replaces the last one, through a pipe it
   // follows it.
@@ -54,8 +64,17 @@ class terminal_screen {
   console::charset chars_ = console::charset::ascii;
   console::colour_mode colour_ = console::colour_mode::none;
   bool clear_first_ = true;  // the first screen clears what the shell left
-  std::string last_message_;
+  // The last screen written, for a redraw: its view (whose shape is the board's geometry, which
+  // lasts as long as the program), its lines of message, its keys and the rows kept for keys.
+  bool written_ = false;
+  screen_view last_view_;
+  std::vector<std::string> last_lines_;
+  std::string last_keys_;
+  int key_rows_ = 0;
   std::vector<std::string> notices_;
+  std::string none_;
+
+  void write_last();
 };
 
 }  // namespace quon::one_player

@@ -19,9 +19,11 @@ namespace {
 volatile std::sig_atomic_t terminal_switched = 0;
 termios terminal_as_found{};
 termios terminal_single_key{};
-volatile std::sig_atomic_t window_changed = 0;
+// Set when the window was resized or the program continued after a stop: the screen must be
+// drawn anew, from scratch, since the terminal may have wrapped it or the shell written over it.
+volatile std::sig_atomic_t redraw_wanted = 0;
 
-extern "C" void note_window_change(int /*signal_number*/) { window_changed = 1; }
+extern "C" void note_redraw_wanted(int /*signal_number*/) { redraw_wanted = 1; }
 
 extern "C" void restore_terminal_and_reraise(int signal_number) {
   if (terminal_switched != 0) {
@@ -69,41 +71,61 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
   install_handler(signal_number, handler);
 }
 
-enum class waited { input, deadline, resize };
+// The signals that ask for a redraw, blocked from a look at the flag to the wait that follows it.
+sigset_t redraw_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGWINCH);
+  sigaddset(&signals, SIGCONT);
+  return signals;
+}
+
+// The time left until the deadline for ppoll, nullptr for no deadline; false when it has passed.
+bool time_left(clock::time_point deadline, timespec& left, const timespec*& timeout) {
+  timeout = nullptr;
+  if (deadline == clock::time_point::max()) {
+    return true;
+  }
+  const auto now = clock::now();
+  if (now >= deadline) {
+    return false;
+  }
+  const auto rest = std::chrono::ceil<std::chrono::nanoseconds>(deadline - now);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(rest);
+  left.tv_sec = static_cast<std::time_t>(seconds.count());
+  left.tv_nsec = static_cast<long>((rest - seconds).count());
+  timeout = &left;
+  return true;
+}
+
+enum class waited { input, deadline, redraw };
 
 // Waits until standard input has something to read (a byte, end of input or an error; a failed
 // wait too, left for the read to report as end of input), or the deadline passes; with
-// wake_on_resize, until a resize is noted too. The caller keeps SIGWINCH blocked around the wait
-// and its read: ppoll lets it in only while it waits, so a resize that comes after the caller's
-// last look at the flag is still pending when the wait starts and ends it at once. A resize
-// between that look and a plain blocking read would wait for the next key.
-waited wait_for_input(clock::time_point deadline, bool wake_on_resize) {
+// wake_on_redraw, until a redraw is wanted too. The caller keeps the redraw signals blocked
+// around the wait and its read: ppoll lets them in only while it waits, so one that comes after
+// the caller's last look at the flag is still pending when the wait starts and ends it at once.
+// One between that look and a plain blocking read would wait for the next key.
+waited wait_for_input(clock::time_point deadline, bool wake_on_redraw) {
   sigset_t while_waiting;
   sigprocmask(SIG_SETMASK, nullptr, &while_waiting);
-  if (wake_on_resize) {
+  if (wake_on_redraw) {
     sigdelset(&while_waiting, SIGWINCH);
+    sigdelset(&while_waiting, SIGCONT);
   }
   for (;;) {
     timespec left{};
     const timespec* timeout = nullptr;
-    if (deadline != clock::time_point::max()) {
-      const auto now = clock::now();
-      if (now >= deadline) {
-        return waited::deadline;
-      }
-      const auto rest = std::chrono::ceil<std::chrono::nanoseconds>(deadline - now);
-      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(rest);
-      left.tv_sec = static_cast<std::time_t>(seconds.count());
-      left.tv_nsec = static_cast<long>((rest - seconds).count());
-      timeout = &left;
+    if (!time_left(deadline, left, timeout)) {
+      return waited::deadline;
     }
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const int ready = ppoll(&input, 1, timeout, &while_waiting);
     if (ready > 0 || (ready < 0 && errno != EINTR)) {
       return waited::input;
     }
-    if (wake_on_resize && window_changed != 0) {
-      return waited::resize;  // the caller answers the resize before it reads
+    if (wake_on_redraw && redraw_wanted != 0) {
+      return waited::redraw;  // the caller answers it before it reads
     }
   }
 }
@@ -128,17 +150,17 @@ key_event stream_byte(clock::time_point deadline, bool /*after_escape*/) {
   return {key_status::key, code};
 }
 
-key_event terminal_byte_with_resize_blocked(clock::time_point deadline, bool after_escape) {
-  // A resize is answered between keys, never inside a control sequence.
-  if (!after_escape && window_changed != 0) {
-    window_changed = 0;
+key_event terminal_byte_with_redraw_blocked(clock::time_point deadline, bool after_escape) {
+  // A redraw is answered between keys, never inside a control sequence.
+  if (!after_escape && redraw_wanted != 0) {
+    redraw_wanted = 0;
     return {key_status::key, redraw_key};
   }
   switch (wait_for_input(deadline, !after_escape)) {
     case waited::deadline:
       return {key_status::timed_out, 0};
-    case waited::resize:
-      window_changed = 0;
+    case waited::redraw:
+      redraw_wanted = 0;
       return {key_status::key, redraw_key};
     case waited::input:
       break;
@@ -162,14 +184,13 @@ key_event terminal_byte(clock::time_point deadline, bool after_escape) {
   if (after_escape && deadline - clock::now() > sequence_pause) {
     deadline = clock::now() + sequence_pause;
   }
-  // From the look at the resize flag to the end of the read, a resize waits (see wait_for_input);
-  // one that comes during the read sets the flag when it is let in again, for the next key read.
-  sigset_t resize;
-  sigemptyset(&resize);
-  sigaddset(&resize, SIGWINCH);
+  // From the look at the redraw flag to the end of the read, a resize or a continue waits (see
+  // wait_for_input); one that comes during the read sets the flag when it is let in again, for
+  // the next key read. A blocked SIGCONT still continues the program: only its handler waits.
+  const sigset_t redraw = redraw_signals();
   sigset_t before;
-  sigprocmask(SIG_BLOCK, &resize, &before);
-  const key_event event = terminal_byte_with_resize_blocked(deadline, after_escape);
+  sigprocmask(SIG_BLOCK, &redraw, &before);
+  const key_event event = terminal_byte_with_redraw_blocked(deadline, after_escape);
   sigprocmask(SIG_SETMASK, &before, nullptr);
   return event;
 }
@@ -227,7 +248,26 @@ void forget_read_ahead() { decoder = key_decoder{}; }
 
 void watch_window_size() {
   // No SA_RESTART: a blocked key read must wake up to redraw.
-  install_handler(SIGWINCH, note_window_change);
+  install_handler(SIGWINCH, note_redraw_wanted);
+  install_handler(SIGCONT, note_redraw_wanted);
+}
+
+bool redraw_wanted_before(clock::time_point deadline) {
+  const sigset_t redraw = redraw_signals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &redraw, &before);
+  sigset_t while_waiting = before;
+  sigdelset(&while_waiting, SIGWINCH);
+  sigdelset(&while_waiting, SIGCONT);
+  timespec left{};
+  const timespec* timeout = nullptr;
+  while (redraw_wanted == 0 && time_left(deadline, left, timeout)) {
+    ppoll(nullptr, 0, timeout, &while_waiting);
+  }
+  const bool wanted = redraw_wanted != 0;
+  redraw_wanted = 0;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return wanted;
 }
 
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }

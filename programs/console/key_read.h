@@ -53,10 +53,16 @@ bool output_is_terminal();
 // True when standard input is a terminal, where a player presses keys as the program goes on.
 bool input_is_terminal();
 
-// From now on a window resize (SIGWINCH) only sets a flag, and the key read at a terminal that is
-// waiting when it comes, or the next one to start, returns redraw_key at once, as if the player had
-// asked for a redraw. For programs that draw a screen sized to the window.
+// From now on a window resize (SIGWINCH), and the program being continued after a stop (SIGCONT,
+// as after Ctrl-Z and fg, when the shell may have written over the screen), only set a flag, and
+// the key read at a terminal that is waiting when it comes, or the next one to start, returns
+// redraw_key at once, as if the player had asked for a redraw. For programs that draw a screen
+// sized to the window.
 void watch_window_size();
+
+// Waits until the deadline, or until a resize or a continue comes first (see watch_window_size):
+// then true, and the flag is cleared for the caller to redraw. For a pause without a key read.
+bool redraw_wanted_before(clock::time_point deadline);
 
 inline constexpr int redraw_key = 0x0c;  // Ctrl-L
 

@@ -147,46 +147,97 @@ std::string_view junction(bool up, bool down, bool left, bool right, charset cha
   return pieces[static_cast<std::size_t>(index)];
 }
 
+// How large a board's cells are drawn: the inside's columns and lines, and whether two rows
+// whose cells line up are parted by a rule (the densest boards leave it out).
+struct cell_size {
+  int inside;
+  int height;
+  bool inner_rules = true;
+};
+
+// Between two blocks of cells: the one's right border, a blank column, the other's left border.
+constexpr int block_gap = 2;
+
 struct grid {
   const board_shape& shape;
   std::span<const int> cells;
-  int inside;  // a cell's inside width
-  int height;  // a cell's inside height in lines
+  cell_size size;
   charset chars;
   colour_mode colour;
 
-  int pitch() const { return inside + 1; }
+  int pitch() const { return size.inside + 1; }
   int rows() const { return static_cast<int>(shape.row_lengths.size()); }
-  int start(int row) const { return shape.row_shifts[static_cast<std::size_t>(row)] * pitch() / 2; }
-  int end(int row) const {
-    return start(row) + shape.row_lengths[static_cast<std::size_t>(row)] * pitch();
+  int length(int row) const { return shape.row_lengths[static_cast<std::size_t>(row)]; }
+  bool starts_block(int index) const {
+    return shape.group > 0 && index > 0 && index % shape.group == 0;
+  }
+  // The column of the left border of cell `index` of `row`; its right border is a pitch further.
+  int left(int row, int index) const {
+    const int gaps = shape.group > 0 ? index / shape.group : 0;
+    return shape.row_shifts[static_cast<std::size_t>(row)] * pitch() / 2 + index * pitch() +
+           gaps * block_gap;
   }
   int width() const {
     int widest = 0;
     for (int row = 0; row < rows(); ++row) {
-      widest = std::max(widest, end(row) + 1);
+      widest = std::max(widest, left(row, length(row) - 1) + pitch() + 1);
     }
     return widest;
   }
-  int lines() const { return rows() * (height + 1) + 1; }
-  bool border_at(int row, int x) const {
-    return row >= 0 && row < rows() && x >= start(row) && x <= end(row) &&
-           (x - start(row)) % pitch() == 0;
-  }
   bool covers(int row, int x) const {
-    return row >= 0 && row < rows() && x >= start(row) && x <= end(row);
+    if (row < 0 || row >= rows()) {
+      return false;
+    }
+    for (int k = 0; k < length(row); ++k) {
+      if (x >= left(row, k) && x <= left(row, k) + pitch()) {
+        return true;
+      }
+    }
+    return false;
+  }
+  bool border_at(int row, int x) const {
+    if (row < 0 || row >= rows()) {
+      return false;
+    }
+    for (int k = 0; k < length(row); ++k) {
+      if (x == left(row, k) || x == left(row, k) + pitch()) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // The rule lines above `row` (0 for the top, rows() for the bottom rule): two where a block of
+  // rows starts, a block's bottom and the next one's top; none between rows that line up when
+  // the size leaves inner rules out.
+  int rules_above(int row) const {
+    if (row == 0 || row == rows()) {
+      return 1;
+    }
+    if (starts_block(row)) {
+      return 2;
+    }
+    const bool lined_up =
+        length(row - 1) == length(row) && shape.row_shifts[static_cast<std::size_t>(row - 1)] ==
+                                              shape.row_shifts[static_cast<std::size_t>(row)];
+    return size.inner_rules || !lined_up ? 1 : 0;
+  }
+  int lines() const {
+    int count = rules_above(rows());
+    for (int row = 0; row < rows(); ++row) {
+      count += rules_above(row) + size.height;
+    }
+    return count;
   }
 
-  // The rule above row `below` (rows() for the bottom rule).
-  screen_line rule(int below) const {
-    const int above = below - 1;
+  // The rule between row `above` and row `below`, either of them -1 for none.
+  screen_line rule(int above, int below) const {
     screen_line line;
     const int last = width();
     for (int x = 0; x < last; ++x) {
       const bool here = covers(above, x) || covers(below, x);
-      const bool left = here && x > 0 && (covers(above, x - 1) || covers(below, x - 1));
-      const bool right = here && (covers(above, x + 1) || covers(below, x + 1));
-      line.add(junction(border_at(above, x), border_at(below, x), left, right, chars), 1);
+      const bool left_arm = here && (covers(above, x - 1) || covers(below, x - 1));
+      const bool right_arm = here && (covers(above, x + 1) || covers(below, x + 1));
+      line.add(junction(border_at(above, x), border_at(below, x), left_arm, right_arm, chars), 1);
     }
     return line;
   }
@@ -194,13 +245,15 @@ struct grid {
   // Line `part` (0 to height - 1) of the cells of `row`.
   screen_line cell_line(int row, int part, std::size_t first_cell) const {
     screen_line line;
-    line.pad_to(start(row));
     const std::string_view bar = junction(true, true, false, false, chars);
-    line.add(bar, 1);
-    const int count = shape.row_lengths[static_cast<std::size_t>(row)];
-    for (int k = 0; k < count; ++k) {
+    const int inside = size.inside;
+    for (int k = 0; k < length(row); ++k) {
+      if (line.width <= left(row, k)) {  // the row's first cell, or the first of a block
+        line.pad_to(left(row, k));
+        line.add(bar, 1);
+      }
       const int value = cells[first_cell + static_cast<std::size_t>(k)];
-      const bool middle = part == height / 2;
+      const bool middle = part == size.height / 2;
       std::string text;
       int text_columns = 0;
       if (middle && value != 0) {
@@ -210,17 +263,17 @@ struct grid {
         text = chars == charset::utf8 ? "·" : ".";
         text_columns = 1;
       }
-      const int left = (inside - text_columns + 1) / 2;
-      const int right = inside - text_columns - left;
+      const int left_pad = (inside - text_columns + 1) / 2;
+      const int right_pad = inside - text_columns - left_pad;
       const bool coloured = colour != colour_mode::none;
       if (coloured && value != 0) {
         line.add_code(tile_colour(value, colour));
       } else if (coloured && !text.empty()) {
         line.add_code(faint);
       }
-      line.add(std::string(static_cast<std::size_t>(left), ' '), left);
+      line.add(std::string(static_cast<std::size_t>(left_pad), ' '), left_pad);
       line.add(text, text_columns);
-      line.add(std::string(static_cast<std::size_t>(right), ' '), right);
+      line.add(std::string(static_cast<std::size_t>(right_pad), ' '), right_pad);
       if (coloured && (value != 0 || !text.empty())) {
         line.add_code(reset);
       }
@@ -232,14 +285,23 @@ struct grid {
   std::vector<screen_line> draw() const {
     std::vector<screen_line> out;
     std::size_t first_cell = 0;
-    for (int row = 0; row < rows(); ++row) {
-      out.push_back(rule(row));
-      for (int part = 0; part < height; ++part) {
+    for (int row = 0; row <= rows(); ++row) {
+      const int above = row - 1;
+      const int below = row < rows() ? row : -1;
+      if (rules_above(row) == 2) {
+        out.push_back(rule(above, -1));
+        out.push_back(rule(-1, below));
+      } else if (rules_above(row) == 1) {
+        out.push_back(rule(above, below));
+      }
+      if (row == rows()) {
+        break;
+      }
+      for (int part = 0; part < size.height; ++part) {
         out.push_back(cell_line(row, part, first_cell));
       }
-      first_cell += static_cast<std::size_t>(shape.row_lengths[static_cast<std::size_t>(row)]);
+      first_cell += static_cast<std::size_t>(length(row));
     }
-    out.push_back(rule(rows()));
     return out;
   }
 };
@@ -255,6 +317,40 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 }
 
 constexpr int gap_beside_board = 3;
+
+int widest_number(std::span<const int> cells) {
+  std::size_t widest = 1;
+  for (const int value : cells) {
+    widest = std::max(widest, std::to_string(value).size());
+  }
+  return static_cast<int>(widest);
+}
+
+// The least odd width of at least `columns` and `least`: with its border a cell's pitch is then
+// even, so that a half-cell shift falls on a whole column.
+int odd_at_least(int columns, int least) {
+  const int width = std::max(columns, least);
+  return width % 2 == 0 ? width + 1 : width;
+}
+
+// The largest cells first: square-looking ones (a terminal's character is about twice as tall as
+// it is wide) that grow with the window, the first of them the usual size at 80x24; then one line
+// per cell, with a blank on each side of the widest number, then with the number alone; then the
+// same without rules between rows that line up.
+std::vector<cell_size> sizes_to_try(std::span<const int> cells) {
+  constexpr int largest_scale = 3;
+  const int roomy = cell_width(cells);
+  const int tight = odd_at_least(widest_number(cells), 3);
+  std::vector<cell_size> sizes;
+  for (int scale = largest_scale; scale >= 1; --scale) {
+    sizes.push_back({odd_at_least(roomy, 4 * scale + 3), 2 * scale + 1});
+  }
+  for (const bool inner_rules : {true, false}) {
+    sizes.push_back({roomy, 1, inner_rules});
+    sizes.push_back({tight, 1, inner_rules});
+  }
+  return sizes;
+}
 
 }  // namespace
 
@@ -300,22 +396,13 @@ screen_size terminal_size() {
   return {size.ws_col, size.ws_row};
 }
 
-int cell_width(std::span<const int> cells) {
-  std::size_t widest = 1;
-  for (const int value : cells) {
-    widest = std::max(widest, std::to_string(value).size());
-  }
-  int inside = std::max(static_cast<int>(widest) + 2, 6);
-  if ((inside + 1) % 2 != 0) {
-    ++inside;
-  }
-  return inside;
-}
+int cell_width(std::span<const int> cells) { return odd_at_least(widest_number(cells) + 2, 6); }
 
 std::string draw_screen(const board_shape& shape, std::span<const int> cells,
                         const screen_text& text, const screen_style& style) {
   const int columns = style.size.columns;
   const std::vector<std::string_view> key_lines = split_lines(text.keys);
+  const int key_rows = std::max(static_cast<int>(key_lines.size()), text.key_rows);
   const int status_width = [&text] {
     int widest = 0;
     for (const std::string& line : text.status) {
@@ -324,10 +411,14 @@ std::string draw_screen(const board_shape& shape, std::span<const int> cells,
     return widest;
   }();
   const auto status_count = static_cast<int>(text.status.size());
-  // The title, the board, a blank line, one message line, the keys, and a row for a prompt.
+  // Beside the board the status starts level with the first cells, on its second line.
+  const auto block_lines = [&](const grid& board, bool beside) {
+    return beside ? std::max(board.lines(), 1 + status_count) : board.lines() + status_count;
+  };
+  // The title, the board and its status, a blank line, one message line, the keys, and a row
+  // for a prompt.
   const auto rows_needed = [&](const grid& board, bool beside) {
-    return 1 + board.lines() + (beside ? 0 : status_count) + 1 + 1 +
-           static_cast<int>(key_lines.size()) + 1;
+    return 1 + block_lines(board, beside) + 1 + 1 + key_rows + 1;
   };
 
   std::string out = "\x1b[H";
@@ -352,9 +443,9 @@ std::string draw_screen(const board_shape& shape, std::span<const int> cells,
     out += "\x1b[K\n";
   };
 
-  const int inside = cell_width(cells);
-  for (const int height : {3, 1}) {
-    const grid board{shape, cells, inside, height, style.chars, style.colour};
+  const std::vector<cell_size> sizes = sizes_to_try(cells);
+  for (const cell_size& size : sizes) {
+    const grid board{shape, cells, size, style.chars, style.colour};
     for (const bool beside : {true, false}) {
       const int width = beside ? board.width() + gap_beside_board + status_width : board.width();
       if (width > columns || rows_needed(board, beside) > style.size.rows) {
@@ -363,8 +454,8 @@ std::string draw_screen(const board_shape& shape, std::span<const int> cells,
       emit_text(text.title, bold);
       std::vector<screen_line> lines = board.draw();
       if (beside) {
-        // The status block starts on the board's second line, level with the first cells.
-        for (int k = 0; k < status_count && k + 1 < static_cast<int>(lines.size()); ++k) {
+        lines.resize(static_cast<std::size_t>(block_lines(board, true)));
+        for (int k = 0; k < status_count; ++k) {
           screen_line& line = lines[static_cast<std::size_t>(k) + 1];
           line.pad_to(board.width() + gap_beside_board);
           line.add_plain(text.status[static_cast<std::size_t>(k)]);
@@ -379,7 +470,9 @@ std::string draw_screen(const board_shape& shape, std::span<const int> cells,
         }
       }
       emit_text("");
-      const int room = style.size.rows - rows_needed(board, beside) + 1;
+      // The message may take the rows the layout leaves, those of keys this screen lacks too.
+      const int room = style.size.rows - rows_needed(board, beside) + 1 + key_rows -
+                       static_cast<int>(key_lines.size());
       for (int k = 0; k < static_cast<int>(text.message.size()) && k < room; ++k) {
         emit_text(text.message[static_cast<std::size_t>(k)]);
       }
@@ -389,11 +482,24 @@ std::string draw_screen(const board_shape& shape, std::span<const int> cells,
       return out + "\x1b[J";
     }
   }
-  const grid smallest{shape, cells, inside, 1, style.chars, style.colour};
-  const std::string too_small = "Make the window at least " + std::to_string(smallest.width()) +
-                                "x" + std::to_string(rows_needed(smallest, false)) +
-                                " to see the board.";
-  emit_text(too_small);
+  const grid smallest{shape, cells, sizes.back(), style.chars, style.colour};
+  const std::string needed =
+      std::to_string(smallest.width()) + "x" + std::to_string(rows_needed(smallest, false));
+  // The longest of these that fits the window, so that no word is cut while a shorter one fits.
+  const std::string too_small[] = {
+      "Make the window at least " + needed + " to see the board.",
+      "Make the window at least " + needed + ".",
+      "Needs at least " + needed + ".",
+      "At least " + needed + ".",
+  };
+  const std::string* chosen = &needed;
+  for (const std::string& line : too_small) {
+    if (columns_of(line) <= columns) {
+      chosen = &line;
+      break;
+    }
+  }
+  emit_text(*chosen);
   return out + "\x1b[J";
 }
 

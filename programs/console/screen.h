@@ -56,10 +56,13 @@ struct screen_style {
 
 // Where the cells of a board stand: row r holds row_lengths[r] cells, shifted right by
 // row_shifts[r] half cells. A square board has no shifts; a hexagon shifts its short rows so
-// that each cell sits between two of the row beside it.
+// that each cell sits between two of the row beside it. A board played in blocks of group rows
+// by group cells (the quadrant board's 2 by 2) has them drawn apart, a blank column and a blank
+// line between two blocks; 0 for one block.
 struct board_shape {
   std::span<const int> row_lengths;
   std::span<const int> row_shifts;
+  int group = 0;
 };
 
 // What goes on the screen besides the board. The status lines stand beside the board when the
@@ -69,18 +72,24 @@ struct screen_text {
   std::span<const std::string> status;
   std::span<const std::string> message;
   std::string_view keys;  // one or more lines, separated by '\n'
+  // The rows kept for keys: the most lines of keys any screen of the program shows, so that the
+  // board takes the same room on each of them. Never fewer than the lines of keys.
+  int key_rows = 0;
 };
 
-// The width of every cell's inside on a board holding these values: room for the widest number
-// and a blank on each side, never less than six, and even plus its border, so that a half-cell
-// shift falls on a whole column.
+// The width of every cell's inside on a board holding these values at the usual size: room for
+// the widest number and a blank on each side, never less than six, and even plus its border, so
+// that a half-cell shift falls on a whole column.
 int cell_width(std::span<const int> cells);
 
 // The whole screen: the cursor homed, every line written over the last screen's and cleared to
 // its end, the rest of the window cleared. Every line fits the style's columns, and all of them
-// fit its rows with one row left for a prompt; where the board cannot fit even in its compact
-// form, the screen is one line saying how large the window must be. cells holds the rows one
-// after the other; 0 is an empty cell.
+// fit its rows with one row left for a prompt. The cells are the largest that fit: larger in a
+// larger window, one line high and as narrow as their numbers allow in a small one, with the
+// status beside the board where there is room and under it otherwise. Where the board cannot fit
+// even at its smallest, the screen is one line, in words that fit the window, saying how large
+// the window must be: a size at which every screen with the same board, status and key rows fits.
+// cells holds the rows one after the other; 0 is an empty cell.
 std::string draw_screen(const board_shape& shape, std::span<const int> cells,
                         const screen_text& text, const screen_style& style);
 

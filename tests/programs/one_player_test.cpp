@@ -2,6 +2,7 @@
 // and at a terminal the end-of-file key, Ctrl-C and Ctrl-Z.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <ostream>
 #include <string>
@@ -167,6 +168,28 @@ TEST_P(OnePlayer, AtATerminalCtrlZStopsWithTheTerminalRestoredAndFgGoesOnWithSin
   EXPECT_EQ(game.session.output().find("\x1b[H", from), from) << "the key was echoed";
   game.session.send(program.quit);
   game.expect_exit_0(game.session.wait_exit());
+}
+
+// Ctrl-Z, the shell's own text, fg: the whole screen comes back at once, before any key, during a
+// key read and during autoplay's pause alike (a minute long here, so that no move redraws it).
+TEST_P(OnePlayer, AtATerminalFgRedrawsTheWholeScreenAtOnce) {
+  const std::vector<std::string> modes[] = {{"--seed", program.seed},
+                                            {"--autoplay", "--delay", "60000"}};
+  for (const std::vector<std::string>& arguments : modes) {
+    SCOPED_TRACE(arguments[0]);
+    program_at_terminal game(program.path, arguments, true);
+    ASSERT_TRUE(game.session.wait_for("\x1b[J"));
+    game.session.send("\x1a");
+    ASSERT_TRUE(game.session.wait_stopped());
+    const std::size_t from = game.session.output().size();
+    game.session.continue_in_foreground();
+    ASSERT_TRUE(game.session.wait_for(quon::testing::clear_screen, std::chrono::seconds(10), from))
+        << "no redraw when continued";
+    const std::size_t redrawn = game.session.output().find(quon::testing::clear_screen, from);
+    EXPECT_TRUE(game.session.wait_for("\x1b[J", std::chrono::seconds(10), redrawn));
+    game.session.send(program.quit);
+    game.expect_exit_0(game.session.wait_exit());
+  }
 }
 
 }  // namespace

@@ -142,6 +142,161 @@ TEST(ScreenAtTerminal, AResizeAsTheWaitForAKeyBeginsIsDrawnAtOnce) {
   }
 }
 
+// Reads until the last screen in the output is whole and fits the window as it is now, however
+// it changed before, and was drawn on a cleared terminal since from.
+void expect_redrawn_to_fit(pty_session& session, std::size_t from, int columns, int rows) {
+  const auto fits = [&] {
+    const std::vector<std::string> screen = last_screen(session.output());
+    return session.output().find(clear_screen, from) != std::string::npos &&
+           session.output().ends_with("\x1b[J") && screen.size() > 1 &&
+           static_cast<int>(screen.size()) < rows &&
+           std::ranges::all_of(
+               screen, [columns](const std::string& line) { return columns_of(line) <= columns; });
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fits() && std::chrono::steady_clock::now() < deadline) {
+    session.drain(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(session.output().find(clear_screen, from), std::string::npos) << "not redrawn";
+  const std::vector<std::string> screen = last_screen(session.output());
+  EXPECT_GT(screen.size(), 1U) << "no board";
+  expect_fits(screen, columns, rows);
+}
+
+// Autoplay and a replay wait a minute between moves here, so that only a resize can draw the
+// screen again; the last of a quick series of resizes must be the size the screen ends drawn at.
+TEST(ScreenAtTerminal, AResizeDuringAutoplayOrAReplayIsDrawnAtOnceAndTheLastOfASeriesWins) {
+  scoped_temp_dir finished;
+  std::string moves;
+  while (moves.size() < 20000) {
+    moves += "wasd";
+  }
+  ASSERT_NE(quon::testing::play_in(QUON_PATH, moves, finished, {"--seed", "7"})
+                .output.find("Final score: "),
+            std::string::npos);
+  const std::string minute = "60000";
+  const struct {
+    const char* name;
+    const char* program;
+    std::vector<std::string> arguments;
+    const scoped_temp_dir* in;
+    bool keys_from_nowhere = false;
+  } cases[] = {
+      {"quon --autoplay", QUON_PATH, {"--autoplay", "--delay", minute}, nullptr},
+      {"quon_hex --autoplay", QUON_HEX_PATH, {"--autoplay", "--delay", minute}, nullptr},
+      {"quon --replay", QUON_PATH, {"--replay", "--delay", minute}, &finished},
+      {"quon --autoplay < /dev/null", QUON_PATH, {"--autoplay", "--delay", minute}, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scoped_temp_dir own;
+    pty_options options = at_terminal(c.in != nullptr ? *c.in : own, c.arguments, colour_terminal);
+    options.input_from_nowhere = c.keys_from_nowhere;
+    pty_session session(c.program, options);
+    ASSERT_TRUE(session.wait_for(screen_end));
+    std::size_t from = session.output().size();
+    session.resize(60, 22);
+    expect_redrawn_to_fit(session, from, 60, 22);
+
+    from = session.output().size();
+    for (const auto& [columns, rows] :
+         {std::pair{70, 24}, {40, 16}, {90, 30}, {34, 21}, {62, 20}}) {
+      session.resize(static_cast<unsigned short>(columns), static_cast<unsigned short>(rows));
+    }
+    expect_redrawn_to_fit(session, from, 62, 20);
+  }
+}
+
+// A window too small for the board is asked for one size, the same in play and in autoplay, in
+// words that fit the window; at that size both show the board.
+TEST(ScreenAtTerminal, AWindowTooSmallIsAskedForOneSizeThatHoldsTheBoardInEveryMode) {
+  const struct {
+    const char* path;
+    std::vector<std::string> play;
+    std::vector<std::string> autoplay;
+    const char* quit;
+  } checked[] = {
+      {QUON_PATH, {"--seed", "7"}, {"--autoplay", "--seed", "7", "--delay", "60000"}, "x"},
+      {QUON_HEX_PATH, {"--seed", "7"}, {"--autoplay", "--seed", "7", "--delay", "60000"}, "q"},
+  };
+  for (const auto& program : checked) {
+    SCOPED_TRACE(program.path);
+    std::vector<std::string> asked;
+    for (const std::vector<std::string>& arguments : {program.play, program.autoplay}) {
+      scoped_temp_dir dir;
+      pty_options options = at_terminal(dir, arguments, colour_terminal);
+      options.columns = 20;
+      options.rows = 8;
+      pty_session session(program.path, options);
+      ASSERT_TRUE(session.wait_for("\x1b[J"));
+      const std::vector<std::string> screen = last_screen(session.output());
+      ASSERT_EQ(screen.size(), 1U);
+      EXPECT_LE(columns_of(screen[0]), 20) << screen[0];
+      asked.push_back(screen[0]);
+      // "At least 21x21."
+      const std::size_t digits = screen[0].find_first_of("0123456789");
+      ASSERT_NE(digits, std::string::npos) << screen[0];
+      const int columns = std::stoi(screen[0].substr(digits));
+      const int rows = std::stoi(screen[0].substr(screen[0].find('x', digits) + 1));
+      const std::size_t from = session.output().size();
+      session.resize(static_cast<unsigned short>(columns), static_cast<unsigned short>(rows));
+      ASSERT_TRUE(session.wait_for(screen_end, std::chrono::seconds(10), from));
+      const std::vector<std::string> shown = last_screen(session.output());
+      EXPECT_GT(shown.size(), 1U) << "no board at " << columns << 'x' << rows;
+      expect_fits(shown, columns, rows);
+      session.send(program.quit);
+      EXPECT_TRUE(session.wait_exit().exited);
+    }
+    EXPECT_EQ(asked[1], asked[0]);
+  }
+}
+
+// A redraw at a question (a resize, or the program continued after Ctrl-Z) is no answer: the
+// question is asked again, and the answer that follows counts.
+TEST(ScreenAtTerminal, AResizeOrFgAtAQuestionAsksItAgain) {
+  const std::string saved_near_the_end =
+      "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n100\n";
+  const struct {
+    const char* keys_first;  // after the first question, to reach this one
+    const char* question;
+    const char* answered;  // what the answer y brings
+  } questions[] = {
+      {"", "Resume the saved game? (y/n) ", "Saved game resumed."},
+      {"yd", "Record your score (y), new game (n), undo (u) or quit (x)? ",
+       "Type the name of the player"},
+  };
+  for (const bool stop : {false, true}) {
+    for (const auto& question : questions) {
+      SCOPED_TRACE(std::string(question.question) + (stop ? " Ctrl-Z, fg" : " resized"));
+      scoped_temp_dir dir;
+      write_file(dir.path() / "SAVED_GAME.txt", saved_near_the_end);
+      pty_options options = at_terminal(dir, {"--seed", "7"}, colour_terminal);
+      options.job_control = stop;
+      pty_session session(QUON_PATH, options);
+      ASSERT_TRUE(session.wait_for(questions[0].question));
+      for (const char* key = question.keys_first; *key != '\0'; ++key) {
+        const std::size_t before = session.output().size();
+        session.send(std::string(1, *key));
+        ASSERT_TRUE(session.wait_for("\x1b[J", std::chrono::seconds(10), before));
+      }
+      ASSERT_TRUE(session.wait_for(question.question));
+      std::size_t from = session.output().size();
+      if (stop) {
+        session.send("\x1a");
+        ASSERT_TRUE(session.wait_stopped());
+        from = session.output().size();
+        session.continue_in_foreground();
+      } else {
+        session.resize(60, 22);
+      }
+      ASSERT_TRUE(session.wait_for(question.question, std::chrono::seconds(10), from))
+          << "not asked again";
+      session.send("y");
+      EXPECT_TRUE(session.wait_for(question.answered, std::chrono::seconds(10), from));
+    }
+  }
+}
+
 TEST(ScreenAtTerminal, NoColourWhereTheEnvironmentOrTheFlagSaysSo) {
   const struct {
     environment variables;

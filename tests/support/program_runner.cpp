@@ -347,6 +347,13 @@ pty_session::pty_session(const std::string& program, const pty_options& options)
     ioctl(slave_, TIOCSCTTY, 0);
     dup2(slave_, STDIN_FILENO);
     dup2(slave_, STDOUT_FILENO);
+    if (options.input_from_nowhere) {
+      const int nowhere = open("/dev/null", O_RDONLY);
+      if (nowhere < 0 || dup2(nowhere, STDIN_FILENO) < 0) {
+        _exit(125);
+      }
+      close(nowhere);
+    }
     close(master_);
     close(slave_);
     if (options.job_control) {

@@ -88,6 +88,8 @@ struct pty_options {
   unsigned short rows = 24;
   // Variables set (or, without a value, unset) for the program, such as TERM or NO_COLOR.
   environment_changes environment;
+  // Standard input from /dev/null, the terminal being only the program's output.
+  bool input_from_nowhere = false;
 };
 
 // A program running at the slave side of a pseudo-terminal whose master the test holds.

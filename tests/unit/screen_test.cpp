@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,8 @@ int display_columns(const std::string& line) {
 }
 
 // The values of the cell lines' middles, read back from the screen as a player reads them: the
-// text between two bars, blank for an empty cell; and where each row's first bar stands.
+// text between two bars, blank for an empty cell (a lone blank between two bars parts two blocks
+// of cells); and where each row's first bar stands.
 struct read_board {
   std::vector<std::vector<std::string>> rows;
   std::vector<int> first_bar;
@@ -119,6 +121,9 @@ read_board read_back(const std::string& screen, charset chars) {
     for (std::size_t next; (next = line.find(bar, at)) != std::string::npos;
          at = next + bar.size()) {
       std::string cell = line.substr(at, next - at);
+      if (cell == " ") {
+        continue;  // the blank column between two blocks of cells
+      }
       cell.erase(0, cell.find_first_not_of(' '));
       cell.erase(cell.find_last_not_of(' ') + 1);
       cells.push_back(cell == dot ? "" : cell);
@@ -201,14 +206,184 @@ TEST(Screen, ASmallerWindowGetsTheCompactBoardOrOneLineSayingWhatItNeeds) {
         << "no message line at " << size.columns << 'x' << size.rows;
   }
 
-  for (const quon::console::screen_size tiny :
-       {quon::console::screen_size{30, 24}, quon::console::screen_size{80, 8}}) {
+  // The smallest board: one line per cell, each as wide as 131072, no rules between the rows.
+  const struct {
+    quon::console::screen_size size;
+    const char* line;
+  } too_small[] = {
+      {{80, 8}, "Make the window at least 33x15 to see the board."},
+      {{48, 8}, "Make the window at least 33x15 to see the board."},
+      {{47, 8}, "Make the window at least 33x15."},
+      {{31, 24}, "Make the window at least 33x15."},
+      {{30, 24}, "Needs at least 33x15."},
+      {{20, 24}, "At least 33x15."},
+      {{14, 24}, "33x15"},
+      {{3, 24}, "33x"},
+  };
+  for (const auto& c : too_small) {
     const std::vector<std::string> lines =
-        quon::console::visible_lines(draw(square, square_cells, {tiny, charset::ascii, {}}));
+        quon::console::visible_lines(draw(square, square_cells, {c.size, charset::ascii, {}}));
     ASSERT_EQ(lines.size(), 1U);
-    EXPECT_EQ(lines[0], std::string("Make the window at least 41x18 to see the board.")
-                            .substr(0, static_cast<std::size_t>(tiny.columns)));
+    EXPECT_EQ(lines[0], c.line) << c.size.columns << 'x' << c.size.rows;
   }
+  EXPECT_EQ(
+      read_back(draw(square, square_cells, {{33, 15}, charset::ascii, {}}), charset::ascii).rows,
+      expected_rows(square, square_cells));
+}
+
+// Play shows two lines of keys, autoplay one and the end none: with the rows of the most kept on
+// each, a window too small asks for one size, and at that size every one of them shows the board.
+TEST(Screen, AWindowTooSmallIsAskedForOneSizeThatHoldsEveryScreen) {
+  const std::vector<std::string> no_message;
+  const std::vector<std::string> final_words = {"Game over. Final score: 1234.", "New best score!",
+                                                "Rank 1 of 3 in the log."};
+  const struct {
+    std::string_view keys;
+    const std::vector<std::string>& message;
+  } screens[] = {
+      {"keys one\nkeys two", message}, {"Autoplay: press x to stop.", message}, {"", final_words}};
+  for (const board_shape& shape : {square, hexagon}) {
+    const std::vector<int>& cells = shape.row_lengths.size() == 4 ? square_cells : hex_cells;
+    std::vector<std::string> asked;
+    for (const auto& screen : screens) {
+      const std::string drawn =
+          quon::console::draw_screen(shape, cells, {"quon", status, screen.message, screen.keys, 2},
+                                     {{30, 10}, charset::ascii, {}});
+      asked.push_back(quon::console::visible_lines(drawn).at(0));
+    }
+    EXPECT_EQ(asked[1], asked[0]);
+    EXPECT_EQ(asked[2], asked[0]);
+    // "Needs at least 33x15."
+    const std::string size = asked[0].substr(15, asked[0].size() - 16);
+    const quon::console::screen_size at{std::stoi(size),
+                                        std::stoi(size.substr(size.find('x') + 1))};
+    for (const auto& screen : screens) {
+      const std::string drawn = quon::console::draw_screen(
+          shape, cells, {"quon", status, screen.message, screen.keys, 2}, {at, charset::ascii, {}});
+      EXPECT_EQ(read_back(drawn, charset::ascii).rows, expected_rows(shape, cells)) << size;
+      EXPECT_LT(quon::console::visible_lines(drawn).size(), static_cast<std::size_t>(at.rows));
+    }
+  }
+}
+
+// Every board of the family, its cells full of the widest tile, with the widest status and the
+// most lines of keys any screen shows.
+struct shape_case {
+  const char* name;
+  std::vector<int> rows;
+  std::vector<int> shifts;
+  int group = 0;
+};
+
+const shape_case family[] = {
+    {"3x3", {3, 3, 3}, {0, 0, 0}},
+    {"4x4", {4, 4, 4, 4}, {0, 0, 0, 0}},
+    {"5x5", {5, 5, 5, 5, 5}, {0, 0, 0, 0, 0}},
+    {"6x6", std::vector<int>(6, 6), std::vector<int>(6, 0)},
+    {"7x7", std::vector<int>(7, 7), std::vector<int>(7, 0)},
+    {"8x8", std::vector<int>(8, 8), std::vector<int>(8, 0)},
+    {"hexagon", {3, 4, 5, 4, 3}, {2, 1, 0, 1, 2}},
+    {"quadrant", {4, 4, 4, 4}, {0, 0, 0, 0}, 2},
+};
+
+constexpr int widest_tile = 1 << 20;
+
+// Widest tiles everywhere but an empty second cell and a 2 in the third, to see where each lands.
+std::vector<int> widest_cells(const shape_case& shape) {
+  std::vector<int> cells(
+      static_cast<std::size_t>(std::reduce(shape.rows.begin(), shape.rows.end())), widest_tile);
+  cells[1] = 0;
+  cells[2] = 2;
+  return cells;
+}
+
+const std::vector<std::string> widest_status = {"Score        20971520", "Best         20971520",
+                                                "Last move    +2097152", "",
+                                                "Bombs left   5",        "Magic left   1"};
+constexpr std::string_view most_keys =
+    "Keys:   w   e\n"
+    "      a       d    u undo, v save, ? hint, q quit\n"
+    "        z   x      Ctrl-L redraw";
+
+// How large the board is drawn: the columns of its top rule and its lines from there to the last
+// rule.
+struct board_extent {
+  int columns = 0;
+  int lines = 0;
+};
+
+board_extent extent_of(const std::vector<std::string>& screen) {
+  board_extent extent;
+  int first = -1;
+  for (int k = 0; k < static_cast<int>(screen.size()); ++k) {
+    const std::string& line = screen[static_cast<std::size_t>(k)];
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || (line[start] != '+' && line[start] != '|')) {
+      continue;
+    }
+    if (first < 0) {
+      first = k;
+      extent.columns = display_columns(line.substr(0, line.find_last_of('+') + 1));
+    }
+    extent.lines = k - first + 1;
+  }
+  return extent;
+}
+
+TEST(Screen, EveryBoardFitsEveryWindowAndLargerWindowsGetLargerCells) {
+  const quon::console::screen_size sizes[] = {{80, 24}, {100, 30}, {132, 43}, {200, 60},
+                                              {60, 20}, {45, 16},  {30, 12}};
+  for (const shape_case& c : family) {
+    const board_shape shape{c.rows, c.shifts, c.group};
+    const std::vector<int> cells = widest_cells(c);
+    board_extent before;
+    for (const quon::console::screen_size size : sizes) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.columns) + "x" +
+                   std::to_string(size.rows));
+      const std::string drawn = quon::console::draw_screen(
+          shape, cells, {"QUON", widest_status, message, most_keys, 3}, {size, charset::ascii, {}});
+      const std::vector<std::string> lines = quon::console::visible_lines(drawn);
+      EXPECT_LT(lines.size(), static_cast<std::size_t>(size.rows));
+      for (const std::string& line : lines) {
+        EXPECT_LE(display_columns(line), size.columns) << line;
+      }
+      const bool board_shown = lines.size() > 1;
+      if (size.columns >= 80 && size.rows >= 24) {
+        ASSERT_TRUE(board_shown) << lines.at(0);
+        EXPECT_EQ(read_back(drawn, charset::ascii).rows, expected_rows(shape, cells));
+        for (const std::string& line : widest_status) {
+          EXPECT_TRUE(std::ranges::any_of(lines, [&line](const std::string& shown) {
+            return shown.find(line) != std::string::npos;
+          })) << line;
+        }
+        // Each size is larger than the one before (or the board stays as it is).
+        const board_extent now = extent_of(lines);
+        EXPECT_GE(now.columns, before.columns);
+        EXPECT_GE(now.lines, before.lines);
+        before = now;
+      }
+      if (board_shown) {
+        // The quadrant's blocks stand apart, a blank column between them on every cell line.
+        for (const std::string& line : lines) {
+          if (line.starts_with('|')) {
+            EXPECT_EQ(line.find("| |") != std::string::npos, c.group != 0) << line;
+          }
+        }
+      }
+    }
+  }
+  // The usual board grows with the window, in both directions.
+  const shape_case& usual = family[1];
+  const board_shape shape{usual.rows, usual.shifts};
+  const auto extent_at = [&](quon::console::screen_size size) {
+    return extent_of(quon::console::visible_lines(quon::console::draw_screen(
+        shape, square_cells, {"QUON", widest_status, message, most_keys, 3},
+        {size, charset::ascii, {}})));
+  };
+  const board_extent usual_size = extent_at({80, 24});
+  const board_extent larger = extent_at({132, 43});
+  EXPECT_GT(larger.columns, usual_size.columns);
+  EXPECT_GT(larger.lines, usual_size.lines);
 }
 
 TEST(Screen, ColoursTellValuesApartAndEmptyCellsKeepTheTerminalsColours) {
