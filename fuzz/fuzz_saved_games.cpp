@@ -66,10 +66,13 @@ void core_reads(const quon::game::board& on, const int* cells, int score) {
   if (offered.what != quon::game::saved_game::found::game) {
     return;
   }
-  require(offered.game.has_value() && quon::game::acceptable(offered.game->current()),
-          "the core offered a game the rule refuses");
-  require(std::equal(offered.game->cells().begin(), offered.game->cells().end(), cells) &&
-              offered.game->score() == score,
+  if (!offered.game) {
+    require(false, "the core offered a game it does not hold");
+    return;
+  }
+  const quon::game::session& game = *offered.game;
+  require(quon::game::acceptable(game.current()), "the core offered a game the rule refuses");
+  require(std::equal(game.cells().begin(), game.cells().end(), cells) && game.score() == score,
           "the core offered another game than the file's");
 }
 

@@ -13,14 +13,14 @@ constexpr const board* table[] = {&entries::square_4x4, &entries::hexagon};
 std::span<const board* const> boards() { return table; }
 
 const board* board_named(std::string_view name) {
-  const auto found = std::find_if(std::begin(table), std::end(table),
-                                  [name](const board* b) { return b->name == name; });
+  const auto* const found = std::find_if(std::begin(table), std::end(table),
+                                         [name](const board* b) { return b->name == name; });
   return found == std::end(table) ? nullptr : *found;
 }
 
 const board* board_numbered(int number) {
-  const auto found = std::find_if(std::begin(table), std::end(table),
-                                  [number](const board* b) { return b->number == number; });
+  const auto* const found = std::find_if(std::begin(table), std::end(table),
+                                         [number](const board* b) { return b->number == number; });
   return found == std::end(table) ? nullptr : *found;
 }
 

@@ -108,7 +108,8 @@ saved_game read_saved_game(const board& on, std::uint32_t seed) {
       break;
   }
   found.what = saved_game::found::game;
-  if (whole_read == whole_reading::game && same_board_and_score(*whole, stored)) {
+  if (whole_read == whole_reading::game && whole.has_value() &&
+      same_board_and_score(*whole, stored)) {
     found.game = std::move(whole);
     return found;
   }

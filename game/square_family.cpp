@@ -17,10 +17,11 @@ void print_magic_left(int magic_left) {
 void print_in_library_layout(std::span<const int> cells, int side, const plain_status& status,
                              bool with_power_ups) {
   std::ostream& out = std::cout;
-  for (int row = 0; row < side; ++row) {
+  const auto width = static_cast<std::size_t>(side);
+  for (std::size_t row = 0; row < width; ++row) {
     out << (row == 0 && status.first ? "\n\n     *****Welcome to Quon*****\n\n\n" : "\n\n\n\n");
-    for (int column = 0; column < side; ++column) {
-      out << "      " << cells[static_cast<std::size_t>(side * row + column)];
+    for (std::size_t column = 0; column < width; ++column) {
+      out << "      " << cells[width * row + column];
     }
   }
   out << "                 Score: " << status.score << '\n';

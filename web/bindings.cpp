@@ -29,7 +29,7 @@
 namespace {
 
 using quon::game::action;
-using quon::game::board;
+
 using quon::game::max_cells;
 using quon::game::refusal;
 using quon::game::session;
@@ -70,7 +70,7 @@ std::size_t slot(int number) {
                                                                  : 0;
 }
 
-const board& board_at(int number) { return *quon::game::boards()[slot(number)]; }
+const quon::game::board& board_at(int number) { return *quon::game::boards()[slot(number)]; }
 
 session& game_of(int number) {
   auto& game = games[slot(number)];
@@ -142,7 +142,7 @@ std::string describe() {
     out += ']';
   };
   bool first_board = true;
-  for (const board* on : quon::game::boards()) {
+  for (const quon::game::board* on : quon::game::boards()) {
     const auto& shape = on->shape;
     out += first_board ? "{" : ",{";
     first_board = false;
@@ -290,7 +290,7 @@ QUON_EXPORT int game_restore(int board, int length) {
   if (length < 1 || static_cast<std::size_t>(length) > data.size()) {
     return 0;
   }
-  const board& on = board_at(board);
+  const quon::game::board& on = board_at(board);
   const std::span<const int> ints(data.data(), static_cast<std::size_t>(length));
   const std::optional<quon::game::record> stored =
       ints[0] == 1 ? quon::game::decode_version_1(on, ints) : quon::game::decode_ints(ints);

@@ -15,8 +15,6 @@
 namespace quon::one_player {
 namespace {
 
-using game::refusal;
-
 // The keys of the actions that are not moves, in the order the keys lines name them, each with
 // what the board or the program must have for it.
 struct action_key {
@@ -74,8 +72,10 @@ std::array<std::string, 3> key_picture(const game::geometry& shape) {
   std::array<std::string, 3> lines = {"Keys:", "", ""};
   constexpr int middle = 10;
   for (const game::direction_info& d : shape.directions) {
-    std::string& line = lines[static_cast<std::size_t>(1 + std::clamp(d.dy, -1, 1))];
-    const auto column = static_cast<std::size_t>(middle + 2 * d.dx);
+    const int row = 1 + std::clamp(d.dy, -1, 1);
+    const int at = middle + 2 * d.dx;
+    std::string& line = lines[static_cast<std::size_t>(row)];
+    const auto column = static_cast<std::size_t>(at);
     if (line.size() <= column) {
       line.resize(column + 1, ' ');
     }
@@ -213,7 +213,7 @@ std::string game_face::screen_keys() const {
   }
   // Named once each, "key  what", six blanks apart, the hint before the keys that keep things.
   std::vector<std::string> entries = {straight_keys(shape) + "  move"};
-  for (const int key : {'u', 'b', 'm', '?', 'v', 'h'}) {
+  for (const char key : {'u', 'b', 'm', '?', 'v', 'h'}) {
     const action_key* k = find_key(action_keys, key);
     if (k->offered(*this)) {
       entries.push_back(std::string(1, static_cast<char>(k->key)) + "  " + std::string(k->word));
@@ -261,7 +261,7 @@ outcome game_face::act_on(const console::key_press& key) {
     return move(direction);
   }
   last_gain = 0;
-  if (key.code == quit_key()) {
+  if (key.code == static_cast<unsigned char>(quit_key())) {
     return outcome::quit;
   }
   if (const action_key* chosen = find_key(action_keys, key.code);

@@ -134,7 +134,7 @@ std::optional<bool> offer_saved_game(game_face& face, terminal_screen& screen, s
   if (!answered) {
     return std::nullopt;
   }
-  if (!pressed(answer, 'y')) {
+  if (!pressed(answer, 'y') || !saved.game) {
     return false;
   }
   face.take_up(std::move(*saved.game));

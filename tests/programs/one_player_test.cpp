@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ struct one_player_program {
   std::string screen_end;  // how every screen ends at a terminal (its keys, the rest cleared)
   // Command lines refused by this program only, beyond those every one refuses.
   std::vector<std::vector<std::string>> also_refused;
+  std::string saved_file;  // the library's saved game
+  std::string whole_file;  // the whole saved game beside it
+  // Saved games as the library writes them: one move (end_key) from game over, at two scores;
+  // and another game.
+  std::string near_end;
+  std::string near_end_higher;
+  std::string end_key;
+  std::string other_game;
+  std::string called;  // the board as the program's sentences name it
 };
 
 // Names the test cases after the programs.
@@ -53,7 +63,14 @@ const one_player_program programs[] = {
       {"--scores=0"},
       {"--scores=1000001"},
       {"--scores=ten"},
-      {"--scores", "--seed", "1"}}},
+      {"--scores", "--seed", "1"}},
+     "SAVED_GAME.txt",
+     "SAVED_GAME_4x4.txt",
+     "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n100\n",
+     "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n300\n",
+     "d",
+     "2\n0\n0\n0\n\n0\n4\n0\n0\n\n0\n0\n0\n0\n\n0\n0\n0\n8\n\n24\n",
+     "the 4x4 board"},
     {"quon_hex",
      QUON_HEX_PATH,
      {"a", "d", "w", "e", "z", "x", "u", "v", "?", "q"},
@@ -66,7 +83,16 @@ const one_player_program programs[] = {
       {"--autoplay", "--depth", "9"},
       {"--autoplay", "--delay", "60001"},
       {"--autoplay=yes"},
-      {"--scores"}}},
+      {"--scores"},
+      {"--board", "3x3"}},
+     "SAVED GAMEH.txt",
+     "SAVED_GAME_hexagon.txt",
+     // Rows 1, 5, 2, 4 and 3: d leaves the left end of row 2 the only empty cell, and no merge.
+     "8 64 16\n8 64 32\n16 2 32 0\n4 16 2 64\n16 32 8 4 16\n500\n",
+     "8 64 16\n8 64 32\n16 2 32 0\n4 16 2 64\n16 32 8 4 16\n700\n",
+     "d",
+     "2 0 0\n0 0 16\n0 4 0 0\n0 0 0 0\n0 0 8 0 0\n30\n",
+     "the hexagon"},
 };
 
 class OnePlayer : public ::testing::TestWithParam<one_player_program> {
@@ -190,6 +216,142 @@ TEST_P(OnePlayer, AtATerminalFgRedrawsTheWholeScreenAtOnce) {
     game.session.send(program.quit);
     game.expect_exit_0(game.session.wait_exit());
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The saved game: the whole of it is kept beside the library's file.
+
+// Saved in one run, resumed in the next: undo goes back past the save, to where the first run
+// resumed, and the hints asked are still counted when the game ends.
+TEST_P(OnePlayer, ASavedGameKeepsItsUndoStepsAndItsHelp) {
+  scoped_temp_dir dir;
+  quon::testing::write_file(dir.path() / program.saved_file, program.other_game);
+  expect_exit_0(play("y" + program.move + "?v" + program.quit, dir, {"--seed", program.seed}));
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / program.whole_file));
+  const run_result resumed = play("yuu" + program.quit, dir, {"--seed", "1"});
+  expect_exit_0(resumed);
+  EXPECT_EQ(resumed.output.find("Only the board and score"), std::string::npos) << resumed.output;
+  EXPECT_EQ(count(resumed.output, "Undone.\n"), 1U);
+  EXPECT_EQ(count(resumed.output, "Nothing to undo.\n"), 1U);
+
+  // Played to its end, its record says it had a hint.
+  quon::testing::write_file(dir.path() / program.saved_file, program.near_end);
+  expect_exit_0(play("y?v" + program.quit, dir, {"--seed", program.seed}));
+  expect_exit_0(play("y" + program.end_key + program.quit, dir, {"--seed", program.seed}));
+  EXPECT_NE(play("", dir, {"--stats"}).output.find("1 hint"), std::string::npos);
+}
+
+// The library's file wins where the two disagree: a player told in one line what was lost.
+TEST_P(OnePlayer, WhereTheSavedFilesDisagreeTheLibrarysWins) {
+  const struct {
+    const char* what;
+    void (*change)(const one_player_program& program, const std::filesystem::path& dir);
+    std::string lost;
+  } cases[] = {
+      {"the whole game gone",
+       [](const one_player_program& p, const std::filesystem::path& dir) {
+         std::filesystem::remove(dir / p.whole_file);
+       },
+       program.whole_file + " is missing"},
+      {"the whole game damaged",
+       [](const one_player_program& p, const std::filesystem::path& dir) {
+         quon::testing::write_file(dir / p.whole_file, "quon-record 3 0 A\n");
+       },
+       program.whole_file + " is damaged"},
+      {"the library's file written by another program",
+       [](const one_player_program& p, const std::filesystem::path& dir) {
+         quon::testing::write_file(dir / p.saved_file, p.near_end);
+       },
+       program.saved_file + " was changed since"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scoped_temp_dir dir;
+    quon::testing::write_file(dir.path() / program.saved_file, program.other_game);
+    expect_exit_0(play("y" + program.move + "v" + program.quit, dir, {"--seed", program.seed}));
+    c.change(program, dir.path());
+    const std::string library = quon::testing::read_file(dir.path() / program.saved_file);
+    const run_result resumed = play("yu" + program.quit, dir, {"--seed", "1"});
+    expect_exit_0(resumed);
+    EXPECT_NE(resumed.output.find(
+                  "Saved game resumed.\nOnly the board and score were resumed: " + c.lost + ".\n"),
+              std::string::npos)
+        << resumed.output;
+    EXPECT_NE(resumed.output.find("Nothing to undo.\n"), std::string::npos);
+    EXPECT_EQ(quon::testing::read_file(dir.path() / program.saved_file), library);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// How the games went: --stats, --share and the day's game.
+
+// Two games played to their end (one with a hint, and an undo at game over, which the kept game,
+// as it first ended, does not have), one of the computer's: the figures count what the test
+// played, the computer's apart, and the clean list leaves the helped game out.
+TEST_P(OnePlayer, StatsCountTheGamesPlayedAndShareTellsOne) {
+  scoped_temp_dir dir;
+  quon::testing::write_file(dir.path() / program.saved_file, program.near_end);
+  expect_exit_0(play("y" + program.end_key + program.quit, dir, {"--seed", program.seed}));
+  quon::testing::write_file(dir.path() / program.saved_file, program.near_end_higher);
+  expect_exit_0(play("y?" + program.end_key + "u" + program.end_key + program.quit, dir,
+                     {"--seed", program.seed}));
+  expect_exit_0(play("", dir, {"--autoplay", "--keep", "--depth", "1", "--seed", "5"}));
+
+  const run_result stats = play("", dir, {"--stats"});
+  expect_exit_0(stats);
+  const std::string& text = stats.output;
+  const std::string higher = program.name == "quon" ? "300" : "700";
+  const std::string lower = program.name == "quon" ? "100" : "500";
+  EXPECT_TRUE(text.starts_with("Your games on " + program.called + ":\n")) << text;
+  EXPECT_NE(text.find("\nGames finished            2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nGames won                 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nBest score                " + higher + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nMoves in all              2\n"), std::string::npos) << text;
+  EXPECT_NE(
+      text.find("\nThe computer's games on " + program.called + ":\nGames finished            1\n"),
+      std::string::npos)
+      << text;
+  const std::string best_tile = program.name == "quon" ? "16" : "64";
+  EXPECT_NE(
+      text.find(higher + "  " + std::string(9 - best_tile.size(), ' ') + best_tile + "  1 hint\n"),
+      std::string::npos)
+      << text;
+  const std::string clean = play("", dir, {"--stats=clean"}).output;
+  EXPECT_NE(clean.find("Ten best games without help:"), std::string::npos);
+  EXPECT_EQ(clean.find(" " + higher + "  "), std::string::npos) << clean;
+  EXPECT_NE(
+      clean.find(lower + "  " + std::string(9 - best_tile.size(), ' ') + best_tile + "  no help"),
+      std::string::npos)
+      << clean;
+
+  // The third best of all three, the computer's ranked with the player's: the lower one.
+  const run_result shared = play("", dir, {"--share=3"});
+  expect_exit_0(shared);
+  EXPECT_TRUE(shared.output.starts_with("Quon ")) << shared.output;
+  EXPECT_NE(shared.output.find(", seed " + program.seed), std::string::npos) << shared.output;
+  EXPECT_NE(shared.output.find(lower + " points, best tile " + best_tile + ", 1 move, no help\n"),
+            std::string::npos)
+      << shared.output;
+  EXPECT_LE(count(shared.output, "\n"), 6U);
+  const run_result none = play("", dir, {"--share=9"});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_NE(none.error_output.find("only 3 finished games of " + program.called), std::string::npos)
+      << none.error_output;
+}
+
+// The day's game is the same game on every run of that day, another the next day; it offers no
+// saved game, and is kept as the day's.
+TEST_P(OnePlayer, TheDailyGameComesFromTheDate) {
+  scoped_temp_dir dir;
+  const std::string first = play(program.quit, dir, {"--daily=2027-01-02"}).output;
+  EXPECT_EQ(play(program.quit, dir, {"--daily=2027-01-02"}).output, first);
+  EXPECT_NE(play(program.quit, dir, {"--daily=2027-01-03"}).output, first);
+  quon::testing::write_file(dir.path() / program.saved_file, program.other_game);
+  EXPECT_EQ(play(program.quit, dir, {"--daily=2027-01-02"}).output, first);
+  for (const std::string refused : {"--daily=2027-02-29", "--daily=2027-1-2", "--daily="}) {
+    EXPECT_EQ(play(program.quit, dir, {refused}).exit_code, 2) << refused;
+  }
+  EXPECT_EQ(play(program.quit, dir, {"--daily", "--seed", "1"}).exit_code, 2);
 }
 
 }  // namespace

@@ -208,6 +208,21 @@ TEST(SoloSavedGame, SavedInOneRunResumedInTheNext) {
             resume_question + std::string("\n") + play("x", fresh, {"--seed", "99"}).output);
 }
 
+// A saved game keeps its power-ups: the bomb and the magic spent before the save stay spent.
+TEST(SoloSavedGame, SpentPowerUpsStaySpentInTheResumedGame) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / "SAVED_GAME.txt",
+             saved_file({0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0}, 24));
+  expect_exit_0(play("yb4 2\nm16 1 1\nvx", dir));
+  const run_result resumed = play("yx", dir);
+  expect_exit_0(resumed);
+  EXPECT_NE(resumed.output.find(
+                "Bombs left: 4\n\n                                             Magic left: 0\n"
+                "Saved game resumed.\n"),
+            std::string::npos)
+      << resumed.output;
+}
+
 TEST(SoloSavedGame, EndOfInputAtTheQuestionLeavesTheFileAlone) {
   scoped_temp_dir dir;
   const std::string stored = saved_file({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24);

@@ -2,8 +2,10 @@
 // replay, and the page's stored games of the previous format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,83 @@ TEST(GameRecord, OneAcceptanceRule) {
   session refused(hex(), spawn_source::per_spawn, 1);
   EXPECT_FALSE(refused.resume(on_hex));
   EXPECT_FALSE(game::acceptable(position{}));  // on no board
+}
+
+// A record keeps what the statistics need without a replay, and a replay holds it to the game; a
+// record of the format before them reads as its last board tells, its hints unknown.
+TEST(GameRecord, FactsTravelWithTheRecordAndAreHeldToTheGame) {
+  session s = played_game(square(), spawn_source::continuous, 21);
+  s.note_hint();
+  s.set_day(20270102);
+  record made = s.to_record();
+  made.facts.ended_at = 1798848000U;  // 2027-01-01, past 2^31 in neither half
+  const std::optional<record> read = game::decode_line(game::encode_line(made));
+  if (!read) {
+    FAIL() << "a record with its facts does not decode";
+  }
+  EXPECT_EQ(read->facts, made.facts);
+  EXPECT_EQ(read->facts.hints, 1);
+  EXPECT_GE(read->facts.best_tile, game::largest_tile(made.end));
+  const std::optional<session> again = game::replay(*read);
+  if (!again) {
+    FAIL() << "a record with its facts does not play back";
+  }
+  EXPECT_EQ(again->hints(), 1);
+  EXPECT_EQ(again->day(), 20270102);
+
+  for (const auto lie :
+       {+[](record& r) { r.facts.best_tile *= 2; }, +[](record& r) { r.facts.best_score += 4; }}) {
+    record lying = made;
+    lie(lying);
+    EXPECT_FALSE(game::replay(lying));
+  }
+  record bad_day = made;
+  bad_day.facts.day = 20271301;
+  EXPECT_FALSE(game::decode_line(game::encode_line(bad_day)));
+
+  // The same game in the earlier format: version 2, and no facts in its head (the six numbers
+  // after the mark, the version and eight more).
+  std::vector<std::string> words;
+  for (std::istringstream in(game::encode_line(made)); !in.eof();) {
+    words.emplace_back();
+    in >> words.back();
+  }
+  words[1] = "2";
+  words.erase(words.begin() + 10, words.begin() + 16);
+  std::string earlier;
+  for (const std::string& word : words) {
+    earlier += (earlier.empty() ? "" : " ") + word;
+  }
+  const std::optional<record> old = game::decode_line(earlier);
+  if (!old) {
+    FAIL() << "a record of the earlier format does not decode: " << earlier.substr(0, 80);
+  }
+  EXPECT_EQ(old->facts.hints, -1);
+  EXPECT_EQ(old->facts.best_score, made.end.score);
+  EXPECT_EQ(old->facts.best_tile, game::largest_tile(made.end));
+  EXPECT_TRUE(game::replay(*old));
+}
+
+// A playback is the record played once: each step is the game as the record's replay leaves it
+// after that action.
+TEST(GameRecord, APlaybackStepsThroughTheGameItChecked) {
+  const record made = played_game(hex(), spawn_source::continuous, 8).to_record();
+  const std::optional<game::playback> shown = game::playback::of(made);
+  if (!shown) {
+    FAIL() << "a sound record has no playback";
+  }
+  ASSERT_EQ(shown->steps().size(), made.actions.size());
+  EXPECT_EQ(shown->start(), made.start);
+  EXPECT_EQ(shown->steps().back().after, made.end);
+  int best = 0;
+  for (std::size_t k = 0; k < made.actions.size(); ++k) {
+    EXPECT_EQ(shown->steps()[k].done, made.actions[k]);
+    best = std::max(best, shown->steps()[k].after.score);
+    EXPECT_EQ(shown->steps()[k].best, best);
+  }
+  record wrong_end = made;
+  wrong_end.end.score += 2;
+  EXPECT_FALSE(game::playback::of(wrong_end));
 }
 
 // The page's stored game of the previous format resumes at its current position.

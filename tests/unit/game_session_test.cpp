@@ -297,4 +297,41 @@ TEST(GameSession, ANewGameCountsItsFirstSpawnsAsThePageStoredThem) {
   EXPECT_EQ(on_hex.spawns(), 2U);
 }
 
+// The goal tile is news once a game: made by a move, never again for the next goal tile, nor after
+// an undo past it and the same move again, nor in a game resumed with one on the board.
+TEST(GameSession, TheGoalIsReachedOnceAGame) {
+  const int goal = square().goal_tile;
+  session s = resumed(square_position({goal / 2, goal / 2, 0, 0, goal / 2, goal / 2}));
+  EXPECT_FALSE(s.goal_reached());
+  const game::action_result made = s.act(action::move(square_move("left")));
+  EXPECT_TRUE(made.goal);
+  EXPECT_TRUE(s.goal_reached());
+  ASSERT_FALSE(s.act(action::undo()).refused());
+  EXPECT_TRUE(s.goal_reached());
+  EXPECT_FALSE(s.act(action::move(square_move("left"))).goal);
+  EXPECT_FALSE(s.act(action::move(square_move("up"))).goal);  // two goal tiles make a larger one
+
+  session holding = resumed(square_position({goal, 2}));
+  EXPECT_TRUE(holding.goal_reached());
+  EXPECT_FALSE(holding.act(action::move(square_move("right"))).goal);
+  EXPECT_EQ(holding.best_tile(), goal);
+}
+
+// The help a game took goes into its record: hints as they are noted, undos as they are carried
+// out (a refused one is no help).
+TEST(GameSession, TheHelpTakenIsCounted) {
+  session s = resumed(square_position({2, 2, 0, 0, 4}));
+  s.note_hint();
+  s.note_hint();
+  ASSERT_FALSE(s.act(action::move(square_move("left"))).refused());
+  ASSERT_FALSE(s.act(action::undo()).refused());
+  EXPECT_EQ(s.act(action::undo()).why, refusal::nothing_to_undo);
+  EXPECT_EQ(s.hints(), 2);
+  EXPECT_EQ(s.undos(), 1);
+  const game::record made = s.to_record();
+  EXPECT_EQ(made.facts.hints, 2);
+  EXPECT_EQ(made.undos(), 1);
+  EXPECT_EQ(made.facts.best_score, 4);
+}
+
 }  // namespace quon::game_session_test
