@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/hint_budget.h"
+
 namespace quon::engine {
 
 // 16 cells of 4 bits: cell (row, column) at bits 4 * (4 * row + column), so row r is the 16 bits
@@ -92,11 +94,6 @@ struct decision {
   int row;                  // for outcome::unrepresentable, the first refused cell
   int column;
 };
-
-// What a hint may take by default: answered before a player feels a wait, with room to spare on
-// a busy machine, and long enough that the hint nearly always searches at least as deep as the
-// default strength (decide without a depth), whose decisions rarely take a tenth of it.
-inline constexpr std::chrono::milliseconds hint_budget{100};
 
 class network;
 // The network built into the program (see network.h), or nullptr when it was built without one or

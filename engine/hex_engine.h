@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/hint_budget.h"
+
 namespace quon::engine::hex {
 
 inline constexpr int cell_count = 19;
@@ -86,10 +88,6 @@ struct decision {
   std::uint64_t positions;  // positions evaluated for this decision
   int cell;                 // for outcome::unrepresentable, the first refused cell (row order)
 };
-
-// What a hint may take by default: answered before a player feels a wait, with room to spare on
-// a busy machine.
-inline constexpr std::chrono::milliseconds hint_budget{100};
 
 // An expectimax search with its transposition table, allocated once by the constructor (which
 // also builds the engine's tables if no one has yet) and reused by every decision: a decision

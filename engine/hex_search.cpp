@@ -15,6 +15,7 @@
 #include "engine/deepening.h"
 #include "engine/hex_engine.h"
 #include "engine/hex_tables.h"
+#include "engine/transposition_table.h"
 
 namespace quon::engine::hex {
 namespace {
@@ -37,7 +38,8 @@ struct entry {
   std::uint32_t stamp;  // generation << 8 | depth searched
 };
 
-constexpr std::uint32_t generation_limit = 1U << 24U;
+// The stamp's 24 bits of generation.
+using table_of_values = quon::engine::detail::transposition_table<entry, 1U << 24U>;
 
 // Searches accept depths up to this.
 constexpr int deepest = 16;
@@ -69,35 +71,17 @@ packed_board with_tile(packed_board b, int cell, std::uint64_t exponent) {
 
 struct searcher::state {
   const detail::line_tables& tables = detail::the_tables();
-  std::unique_ptr<entry[]> table;
-  std::size_t mask;
-  unsigned shift;
-  std::uint32_t generation = 0;
+  table_of_values table;
   std::uint64_t positions = 0;
   bool timed = false;
   bool stopped = false;
   std::chrono::steady_clock::time_point deadline;
 
-  explicit state(unsigned table_bits)
-      : table(std::make_unique<entry[]>(std::size_t{1} << table_bits)),
-        mask((std::size_t{1} << table_bits) - 1),
-        shift(64U - table_bits) {}
+  explicit state(unsigned table_bits) : table(table_bits) {}
 
-  // Every decision starts on a table that, logically, is empty: entries of other generations
-  // never match. Clearing the table per decision would cost more than many searches.
-  void next_generation() {
-    if (++generation == generation_limit) {
-      for (std::size_t k = 0; k <= mask; ++k) {
-        table[k] = entry{};
-      }
-      generation = 1;
-    }
-  }
+  void next_generation() { table.next_generation(); }
 
-  entry& slot(packed_board b) const {
-    const std::uint64_t mixed = (b.low ^ (b.high * 0xC2B2AE3D27D4EB4FULL)) * 0x9E3779B97F4A7C15ULL;
-    return table[static_cast<std::size_t>(mixed >> shift) & mask];
-  }
+  entry& slot(packed_board b) const { return table.slot(b.low ^ (b.high * 0xC2B2AE3D27D4EB4FULL)); }
 
   void count_positions(std::uint64_t count) {
     const std::uint64_t before = positions;
@@ -139,8 +123,8 @@ struct searcher::state {
     }
     const auto depth_bits = static_cast<std::uint32_t>(depth);
     entry& cached = slot(b);
-    if (cached.low == b.low && cached.high == b.high && (cached.stamp >> 8U) == generation &&
-        (cached.stamp & 0xFFU) >= depth_bits) {
+    if (cached.low == b.low && cached.high == b.high &&
+        (cached.stamp >> 8U) == table.generation() && (cached.stamp & 0xFFU) >= depth_bits) {
       return cached.value;
     }
     int empty[cell_count];
@@ -174,7 +158,7 @@ struct searcher::state {
     }
     const float value = sum;
     if (!stopped) {
-      cached = {b.low, b.high, value, generation << 8U | depth_bits};
+      cached = {b.low, b.high, value, table.generation() << 8U | depth_bits};
     }
     return value;
   }

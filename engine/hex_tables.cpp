@@ -4,9 +4,8 @@
 
 namespace quon::engine::hex::detail {
 
-// Zeroes until built: left to the loader, which costs nothing until first touched.
-line_tables tables_storage;
-std::atomic<bool> tables_built{false};
+// Zeroes until built.
+constinit quon::engine::detail::built_once<line_tables, build_tables> tables_once;
 
 namespace {
 
@@ -45,7 +44,9 @@ struct window_move {
   }
 };
 
-bool build(line_tables& tables) {
+}  // namespace
+
+bool build_tables(line_tables& tables) {
   unsigned towards_front[3] = {0, 1, 2};
   unsigned towards_back[3] = {2, 1, 0};
   for (unsigned window = 0; window < window_count; ++window) {
@@ -65,15 +66,6 @@ bool build(line_tables& tables) {
   }
   tables.lost = fill_evaluation(tables);
   return true;
-}
-
-}  // namespace
-
-void build_tables() {
-  // A function-local static is built once even when threads race to it; the flag then spares
-  // every later call the guard.
-  static const bool built = build(tables_storage);
-  tables_built.store(built, std::memory_order_release);
 }
 
 }  // namespace quon::engine::hex::detail

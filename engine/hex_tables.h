@@ -13,11 +13,11 @@
 #define QUON_ENGINE_HEX_TABLES_H
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
+#include "engine/built_once.h"
 #include "engine/hex_engine.h"
 
 namespace quon::engine::hex::detail {
@@ -174,18 +174,13 @@ struct line_tables {
   float lost;
 };
 
-// Built by the first call of the_tables (safe from any thread), never before main: a program that
-// never asks the engine pays nothing at start-up. Once built, a call costs one load and a branch.
-extern line_tables tables_storage;
-extern std::atomic<bool> tables_built;
-void build_tables();
+// Fills the tables: every window moved by the game's rule, and the evaluation's tables.
+bool build_tables(line_tables& tables);
 
-inline const line_tables& the_tables() {
-  if (!tables_built.load(std::memory_order_acquire)) {
-    build_tables();
-  }
-  return tables_storage;
-}
+// Built by the first call of the_tables (see built_once.h).
+extern quon::engine::detail::built_once<line_tables, build_tables> tables_once;
+
+inline const line_tables& the_tables() { return tables_once.get(); }
 
 // Fills the evaluation's tables (the evaluation's own unit); answers the value of a lost position.
 float fill_evaluation(line_tables& tables);

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/network.h"
 #include "engine/tables.h"
+#include "engine/transposition_table.h"
 
 namespace quon::engine {
 namespace {
@@ -36,8 +37,8 @@ struct entry {
   std::uint32_t stamp;  // generation << 23 | high << 15 | low << 7 | depth searched
 };
 
-constexpr unsigned generation_bits = 9;
-constexpr std::uint32_t generation_limit = 1U << generation_bits;
+// The stamp's 9 bits of generation.
+using table_of_values = detail::transposition_table<entry, 1U << 9U>;
 
 // A value and the path costs for which it holds.
 struct ranged {
@@ -121,10 +122,7 @@ struct searcher::state {
                                  {tables.right, tables.gain_right, false},
                                  {tables.left, tables.gain_left, true},
                                  {tables.right, tables.gain_right, true}};
-  std::unique_ptr<entry[]> table;
-  std::size_t mask;
-  unsigned shift;
-  std::uint32_t generation = 0;
+  table_of_values table;
   std::uint64_t positions = 0;
   int cut = unlikely_path_cost;  // the path cost past which the search stands on the evaluation
   bool timed = false;
@@ -132,26 +130,9 @@ struct searcher::state {
   std::chrono::steady_clock::time_point deadline;
 
   state(unsigned table_bits, const network* evaluation)
-      : learned(evaluation),
-        lost(evaluation != nullptr ? 0.0F : tables.lost),
-        table(std::make_unique<entry[]>(std::size_t{1} << table_bits)),
-        mask((std::size_t{1} << table_bits) - 1),
-        shift(64U - table_bits) {}
+      : learned(evaluation), lost(evaluation != nullptr ? 0.0F : tables.lost), table(table_bits) {}
 
-  // Every decision starts on a table that, logically, is empty: entries of other generations
-  // never match. Clearing 16 MiB per decision would cost more than many searches.
-  void next_generation() {
-    if (++generation == generation_limit) {
-      for (std::size_t k = 0; k <= mask; ++k) {
-        table[k] = entry{};
-      }
-      generation = 1;
-    }
-  }
-
-  entry& slot(packed_board b) const {
-    return table[static_cast<std::size_t>((b * 0x9E3779B97F4A7C15ULL) >> shift) & mask];
-  }
+  void next_generation() { table.next_generation(); }
 
   float horizon(packed_board b) {
     ++positions;
@@ -171,8 +152,8 @@ struct searcher::state {
       return {horizon(b), cut + 1, any_cost};
     }
     const auto depth_bits = static_cast<std::uint32_t>(depth);
-    entry& cached = slot(b);
-    if (cached.board == b && (cached.stamp >> 23U) == generation &&
+    entry& cached = table.slot(b);
+    if (cached.board == b && (cached.stamp >> 23U) == table.generation() &&
         (cached.stamp & 0x7FU) == depth_bits) {
       const auto low = static_cast<int>((cached.stamp >> 7U) & 0xFFU);
       const auto high = static_cast<int>((cached.stamp >> 15U) & 0xFFU);
@@ -199,7 +180,7 @@ struct searcher::state {
     const float value = sum / static_cast<float>(empties);
     if (!stopped) {
       cached = {b, value,
-                generation << 23U | static_cast<std::uint32_t>(high) << 15U |
+                table.generation() << 23U | static_cast<std::uint32_t>(high) << 15U |
                     static_cast<std::uint32_t>(low) << 7U | depth_bits};
     }
     return {value, low, high};

@@ -3,9 +3,8 @@
 
 namespace quon::engine::detail {
 
-// 2 MiB of zeroes until built: left to the loader, which costs nothing until first touched.
-line_tables tables_storage;
-std::atomic<bool> tables_built{false};
+// 2 MiB of zeroes until built.
+constinit built_once<line_tables, build_tables> tables_once;
 
 namespace {
 
@@ -60,7 +59,9 @@ std::uint64_t spread(unsigned bits) {
          (std::uint64_t{l.cells[2]} << 32U) | (std::uint64_t{l.cells[3]} << 48U);
 }
 
-bool build(line_tables& tables) {
+}  // namespace
+
+bool build_tables(line_tables& tables) {
   for (unsigned bits = 0; bits < line_count; ++bits) {
     line towards_front = read_line(bits);
     const std::uint32_t gain = move_line(towards_front);
@@ -77,15 +78,6 @@ bool build(line_tables& tables) {
   }
   tables.lost = fill_heuristic(tables.heuristic);
   return true;
-}
-
-}  // namespace
-
-void build_tables() {
-  // A function-local static is built once even when threads race to it; the flag then spares
-  // every later call the guard.
-  static const bool built = build(tables_storage);
-  tables_built.store(built, std::memory_order_release);
 }
 
 }  // namespace quon::engine::detail

@@ -4,9 +4,9 @@
 #ifndef QUON_ENGINE_TABLES_H
 #define QUON_ENGINE_TABLES_H
 
-#include <atomic>
 #include <cstdint>
 
+#include "engine/built_once.h"
 #include "engine/engine.h"
 
 namespace quon::engine::detail {
@@ -31,19 +31,13 @@ struct line_tables {
   float lost;
 };
 
-// The tables are built by the first call of the_tables (safe from any thread), never before
-// main: a program that never asks the engine pays nothing at start-up, and no static
-// initialiser elsewhere can find them unbuilt. Once built, a call costs one load and a branch.
-extern line_tables tables_storage;
-extern std::atomic<bool> tables_built;
-void build_tables();
+// Fills the tables: every line moved by the game's rule, and the evaluation's table.
+bool build_tables(line_tables& tables);
 
-inline const line_tables& the_tables() {
-  if (!tables_built.load(std::memory_order_acquire)) {
-    build_tables();
-  }
-  return tables_storage;
-}
+// Built by the first call of the_tables (see built_once.h).
+extern built_once<line_tables, build_tables> tables_once;
+
+inline const line_tables& the_tables() { return tables_once.get(); }
 
 // Fills the evaluation's table (the evaluation's own unit); answers the value of a lost position.
 float fill_heuristic(float (&heuristic)[line_count]);

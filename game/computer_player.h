@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/hint_budget.h"
 #include "game/board.h"
 
 namespace quon::game {
@@ -18,8 +18,6 @@ namespace quon::game {
 // A scripted game must replay byte for byte, so a hint without a clock looks this many moves
 // ahead.
 inline constexpr int scripted_hint_depth = 3;
-// What a hint may take by default: the engines' one budget.
-inline constexpr std::chrono::milliseconds default_hint_budget = engine::hint_budget;
 
 struct choice {
   enum class outcome : std::uint8_t {
@@ -63,7 +61,7 @@ class computer_player {
   choice decide(const board& on, std::span<const int> cells, int depth);
   choice decide(const board& on, std::span<const int> cells);
   choice hint(const board& on, std::span<const int> cells,
-              std::chrono::milliseconds budget = default_hint_budget);
+              std::chrono::milliseconds budget = engine::hint_budget);
 
  private:
   board_player& player_of(const board& on);
