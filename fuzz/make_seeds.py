@@ -141,3 +141,22 @@ write('fuzz_hex_engine', 'two_2_to_30s',
       exponents([30, 30, 29, 29, 0, 30, 0, 1, 2, 1, 2, 1, 0, 0, 30, 0, 30, 29, 29]) + bytes([0]))
 write('fuzz_hex_engine', 'refused',
       exponents([1, 2, 0, 0, 0xE0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]))
+
+# fuzz_sized_rules: the side less 3, one byte per cell in row-major order, the tile's exponent
+# modulo 21 (0xE0 and up: a fuzz_input cell follows), then four bytes of the spawn's seed.
+def sized(side, values, seed=1):
+    return bytes([side - 3]) + exponents(values) + struct.pack('>I', seed)
+
+
+write('fuzz_sized_rules', 'mid_game_4x4',
+      sized(4, [1, 0, 2, 3, 0, 4, 1, 3, 2, 5, 6, 1, 7, 8, 3, 2]))
+write('fuzz_sized_rules', 'full_3x3_one_merge', sized(3, [1, 2, 1, 2, 3, 2, 1, 2, 2], 7))
+write('fuzz_sized_rules', 'stuck_5x5', sized(5, [1 + (k // 5 + k % 5) % 2 for k in range(25)]))
+write('fuzz_sized_rules', 'pairs_8x8', sized(8, [1] * 8 + [1, 1, 2, 2, 3, 3, 4, 4] + [0] * 48, 9))
+write('fuzz_sized_rules', 'cap_6x6', sized(6, [20, 20, 19, 19, 0, 20] + [0] * 29 + [20], 3))
+write('fuzz_sized_rules', 'cap_4x4', sized(4, [20, 20, 0, 0, 19, 19, 20, 0, 0, 0, 0, 0,
+                                               20, 0, 0, 20], 5))
+# Two 3s, two -2s and two 2s in the top row of a 7 x 7: only the 2s merge.
+write('fuzz_sized_rules', 'odd_values_7x7',
+      sized(7, [0xE0, 0xF0, 0, 0, 0, 3] * 2 + [0xE0, 0xF0, 0xFF, 0xFF, 0xFF, 0xFE] * 2 + [1, 1] +
+            [0] * 43))
