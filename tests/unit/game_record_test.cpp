@@ -132,7 +132,8 @@ TEST(GameRecord, DamagedRecordsAreRefused) {
   EXPECT_FALSE(game::decode_ints(longer));
   EXPECT_FALSE(game::decode_ints({}));
   for (std::size_t k = 0; k < ints.size(); ++k) {
-    for (const int bad : {-1, INT_MAX, 1 << 24}) {
+    // A bit above a packed action's four codes would otherwise be dropped unseen.
+    for (const int bad : {-1, INT_MAX, 1 << 24, ints[k] | 1 << 24}) {
       std::vector<int> damaged = ints;
       damaged[k] = bad;
       const std::optional<record> decoded = game::decode_ints(damaged);
@@ -156,6 +157,9 @@ TEST(GameRecord, DamagedRecordsAreRefused) {
   record wrong_end = made;
   wrong_end.end.score += 4;
   EXPECT_FALSE(game::replay(wrong_end));
+  record wrong_flag = made;
+  wrong_flag.finished = !made.finished;
+  EXPECT_FALSE(game::replay(wrong_flag));
   record wrong_start = made;
   wrong_start.start.cells[0] = wrong_start.start.cells[0] == 0 ? 2 : 0;
   wrong_start.start.cells[15] = 2;
@@ -183,17 +187,23 @@ TEST(GameRecord, OneAcceptanceRule) {
     changed.cells[static_cast<std::size_t>(c.cell)] = c.value;
     EXPECT_EQ(game::acceptable(changed), c.accepted) << c.value;
   }
-  position counts = p;
-  counts.bombs_left = 6;
-  EXPECT_FALSE(game::acceptable(counts));
-  counts = p;
-  counts.magic_left = -1;
-  EXPECT_FALSE(game::acceptable(counts));
-  counts = p;
-  counts.score = -1;
-  EXPECT_FALSE(game::acceptable(counts));
-  counts.score = INT_MAX;
-  EXPECT_TRUE(game::acceptable(counts));
+  struct counts_case {
+    int bombs;
+    int magic;
+    int score;
+    bool accepted;
+  };
+  const counts_case counts_cases[] = {{6, 1, 0, false},     {5, -1, 0, false}, {5, 2, 0, false},
+                                      {-1, 1, 0, false},    {5, 1, -1, false}, {0, 0, 0, true},
+                                      {5, 1, INT_MAX, true}};
+  for (const counts_case& c : counts_cases) {
+    position counts = p;
+    counts.bombs_left = c.bombs;
+    counts.magic_left = c.magic;
+    counts.score = c.score;
+    EXPECT_EQ(game::acceptable(counts), c.accepted)
+        << c.bombs << " bombs, " << c.magic << " magic, score " << c.score;
+  }
 
   position on_hex = game::empty_position(hex());
   on_hex.cells[18] = 2;
@@ -203,6 +213,11 @@ TEST(GameRecord, OneAcceptanceRule) {
   session refused(hex(), spawn_source::per_spawn, 1);
   EXPECT_FALSE(refused.resume(on_hex));
   EXPECT_FALSE(game::acceptable(position{}));  // on no board
+  // A sound position of the other board is no game of this one.
+  on_hex.bombs_left = 0;
+  session on_square(square(), spawn_source::per_spawn, 1);
+  EXPECT_FALSE(on_square.resume(on_hex));
+  EXPECT_TRUE(refused.resume(on_hex));
 }
 
 // A record keeps what the statistics need without a replay, and a replay holds it to the game; a
@@ -328,6 +343,17 @@ TEST(GameRecord, VersionOneStoredGamesResumeWhereTheyStood) {
   tile[5] = 6;
   EXPECT_FALSE(game::decode_version_1(hex(), tile));
   EXPECT_FALSE(game::decode_version_1(square(), on_hex));
+
+  // The page kept at most 100 steps: a game with all of them resumes, one with more is damaged.
+  for (const int kept : {100, 101}) {
+    std::vector<int> full = on_hex;
+    full.back() = kept;
+    for (int step = 0; step < kept; ++step) {
+      full.insert(full.end(), on_hex.begin() + 4, on_hex.begin() + 23);
+      full.push_back(0);
+    }
+    EXPECT_EQ(game::decode_version_1(hex(), full).has_value(), kept == 100) << kept;
+  }
 }
 
 }  // namespace quon::game_record_test

@@ -193,14 +193,18 @@ TEST(GameSession, UndoGoesBackToTheStartAndToTheResumePoint) {
   EXPECT_EQ(fresh.current(), start);
   EXPECT_EQ(fresh.act(action::undo()).why, refusal::nothing_to_undo);
 
+  // A resume in a session already played keeps none of the steps played before it.
   const position stored = hex_position({2, 0, 2, 0, 0, 0, 4}, 36);
-  session hex = resumed(stored);
-  ASSERT_TRUE(hex.act(action::move(0)).changed);
-  ASSERT_TRUE(hex.act(action::move(1)).changed);
-  EXPECT_FALSE(hex.act(action::undo()).refused());
-  EXPECT_FALSE(hex.act(action::undo()).refused());
-  EXPECT_EQ(hex.current(), stored);
-  EXPECT_EQ(hex.act(action::undo()).why, refusal::nothing_to_undo);
+  session on_hex(hex(), spawn_source::per_spawn, 7);
+  on_hex.start();
+  ASSERT_TRUE(on_hex.act(action::move(0)).changed || on_hex.act(action::move(1)).changed);
+  ASSERT_TRUE(on_hex.resume(stored));
+  ASSERT_TRUE(on_hex.act(action::move(0)).changed);
+  ASSERT_TRUE(on_hex.act(action::move(1)).changed);
+  EXPECT_FALSE(on_hex.act(action::undo()).refused());
+  EXPECT_FALSE(on_hex.act(action::undo()).refused());
+  EXPECT_EQ(on_hex.current(), stored);
+  EXPECT_EQ(on_hex.act(action::undo()).why, refusal::nothing_to_undo);
 }
 
 // The best score rises with the game's own score and is never lowered by undo or by reading it.
