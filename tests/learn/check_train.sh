@@ -41,8 +41,9 @@ status=0
 "$train" --export x.network --in missing.train >/dev/null 2>err || status=$?
 [ "$status" -eq 1 ] && grep -q "missing.train" err || fail "a missing checkpoint was not said"
 # Damaged checkpoints: the count of weights (bytes 32 to 39) or a tuple's mask (from byte 40)
-# changed; each is refused, and none makes the trainer ask for memory it names.
-for damage in "32 \377\377\377\377" "40 \002" "8 \000"; do
+# changed; each is refused, and none makes the trainer ask for memory it names. A mask of half a
+# cell (\361) keeps the count of cells, so only the check of the mask itself refuses it.
+for damage in "32 \377\377\377\377" "40 \002" "40 \361" "8 \000"; do
   cp a.train damaged.train
   # shellcheck disable=SC2059 # the damage's bytes are octal escapes
   printf "${damage#* }" | dd of=damaged.train bs=1 seek="${damage%% *}" conv=notrunc status=none
@@ -50,6 +51,41 @@ for damage in "32 \377\377\377\377" "40 \002" "8 \000"; do
   "$train" --export x.network --in damaged.train >/dev/null 2>err || status=$?
   [ "$status" -eq 1 ] && grep -q "not a checkpoint" err || fail "damage at ${damage%% *} not refused"
 done
+
+# A number as a checkpoint holds it: bytes least significant first.
+little_endian() {
+  local k
+  for ((k = 0; k < $2; ++k)); do
+    # shellcheck disable=SC2059 # the byte is an octal escape
+    printf "\\$(printf %03o $((($1 >> (8 * k)) & 255)))"
+  done
+}
+# A checkpoint of a.train's tuples with n stage tiles (from 2^11 up) and every weight 0: the
+# magic and the count of tuples, of stage tiles, the moves done, the count of weights, the masks,
+# the stage tiles, the share (none), which stages are ready (the first), and the weights, their
+# errors and their sizes.
+with_stages() {
+  local n=$1 k weights
+  weights=$(($(od -An -tu8 -j32 -N8 a.train) * (n + 1) / 2))
+  head -c 16 a.train
+  little_endian "$n" 8
+  head -c 32 a.train | tail -c 8
+  little_endian "$weights" 8
+  head -c 64 a.train | tail -c 24
+  for ((k = 0; k < n; ++k)); do little_endian $((11 + k)) 4; done
+  head -c 4 /dev/zero
+  printf '\001'
+  head -c "$n" /dev/zero
+  head -c $((3 * 4 * weights)) /dev/zero
+}
+with_stages 3 >four_stages.train
+"$train" --export four_stages.network --in four_stages.train >/dev/null ||
+  fail "a checkpoint of four stages, as many as a network holds, was refused"
+with_stages 4 >five_stages.train
+status=0
+"$train" --export x.network --in five_stages.train >/dev/null 2>err || status=$?
+[ "$status" -eq 1 ] && grep -q "not a checkpoint" err || fail "a checkpoint of five stages was read"
+
 for bad in "--workers 0" "--moves ten" "--size-limit 63" "--tuples 0,1,16" "--handmade-share 2" "--stages 20"; do
   status=0
   # shellcheck disable=SC2086 # each case is its options, split

@@ -298,6 +298,23 @@ TEST(HexEngineSearch, NoMoveOnAStuckBoard) {
   EXPECT_EQ(searcher.hint(stuck.data(), std::chrono::milliseconds(20)).result, outcome::no_move);
 }
 
+// The default depth follows the empty cells: two moves deep with 12 or more, four with 2 or
+// fewer, three between; each row's neighbour across a threshold gets the other depth.
+TEST(HexEngineSearch, DefaultDepthFollowsTheEmptyCells) {
+  struct depth_case {
+    int empty;
+    int depth;
+  };
+  const depth_case cases[] = {{19, 2}, {12, 2}, {11, 3}, {3, 3}, {2, 4}, {0, 4}};
+  for (const depth_case& c : cases) {
+    cells b{};
+    for (int k = c.empty; k < hex::cell_count; ++k) {
+      b[static_cast<std::size_t>(k)] = 2 << (k % 5);
+    }
+    EXPECT_EQ(hex::depth_for(packed(b)), c.depth) << c.empty << " empty";
+  }
+}
+
 TEST(HexEngineSearch, SameBoardAndDepthSameAnswerWhateverCameBefore) {
   const cells mid_game =
       board_of({2, 0, 4}, {8, 0, 16, 2}, {4, 32, 64, 2, 0}, {128, 256, 8, 4}, {0, 2, 0});

@@ -242,6 +242,8 @@ TEST(NetworkFile, RefusesWeightsThatLeaveSixteenBitsOrTheTables) {
   EXPECT_EQ(engine::network::read(with_weights(1, {0, 0})), nullptr) << "a zero counted";
   EXPECT_EQ(engine::network::read(with_weights(1, {0, 0x80, 0x80, 0x04})), nullptr)
       << "beyond 16 bits";
+  EXPECT_EQ(engine::network::read(with_weights(1, {0, 0x81, 0x80, 0x04})), nullptr)
+      << "below -32768";
   EXPECT_EQ(engine::network::read(with_weights(2, {0, 2, 15, 2})), nullptr) << "one too far";
   EXPECT_EQ(engine::network::read(with_weights(1, {0x80})), nullptr) << "a varint cut short";
   EXPECT_EQ(engine::network::read(with_weights(1, bytes(10, 0x80))), nullptr)
