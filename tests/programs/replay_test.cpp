@@ -179,6 +179,17 @@ TEST_P(Replay, ReplayNPicksTheNthBestAndNoMoreThanThereAre) {
   EXPECT_NE(second_best.output.find("Replay of the 2nd best game"), std::string::npos);
   expect_refused(run(dir, {"--replay=3"}),
                  "only 2 finished games of " + program.called + " are recorded");
+
+  // Of equal scores the game kept first ranks first: the best game kept again, as the computer's.
+  const std::string kept = read_file(dir.path() / finished_games);
+  const std::size_t second_line = kept.find('\n') + 1;
+  const std::string best_line =
+      best == first ? kept.substr(0, second_line) : kept.substr(second_line);
+  write_file(dir.path() / finished_games, kept + "computer " + best_line.substr(7));
+  EXPECT_NE(run(dir, {"--replay=1"}).output.find("played by the player."), std::string::npos);
+  const run_result equal = run(dir, {"--replay=2"});
+  EXPECT_NE(equal.output.find("played by the computer."), std::string::npos);
+  EXPECT_EQ(final_score(equal.output), best);
 }
 
 TEST_P(Replay, DamagedOrUnfaithfulRecordsAreRefusedNeverShown) {
@@ -199,6 +210,17 @@ TEST_P(Replay, DamagedOrUnfaithfulRecordsAreRefusedNeverShown) {
   write_file(dir.path() / finished_games, edited);
   expect_refused(run(dir, {"--replay"}),
                  "does not play back to its recorded board and score; it is not shown");
+
+  // A record of a game that is not over is no finished game, though all else of it reads.
+  std::string unfinished = kept.substr(last_line);
+  std::size_t flag = 0;
+  for (int k = 0; k < 10; ++k) {  // the word, the mark, then the head up to its finished flag
+    flag = unfinished.find(' ', flag) + 1;
+  }
+  ASSERT_EQ(unfinished.substr(flag, 2), "1 ");
+  unfinished[flag] = '0';
+  write_file(dir.path() / finished_games, unfinished);
+  expect_refused(run(dir, {"--replay"}), "(1 damaged line skipped)");
 
   // A record with one number too many in its head no longer reads at all.
   std::string rescored = kept.substr(last_line);
@@ -266,6 +288,8 @@ TEST_P(Replay, AtATerminalXStopsAReplay) {
   options.working_directory = dir.path().string();
   pty_session session(program.path, options);
   ASSERT_TRUE(session.wait_for("Played "));
+  // The status shows each replayed move's gain, as it did in the game.
+  ASSERT_TRUE(session.wait_for("Last move    +"));
   ASSERT_TRUE(session.wait_for(program.stop_line));
   session.send("x");
   const run_result ended = session.wait_exit();

@@ -233,6 +233,25 @@ TEST(SoloSavedGame, EndOfInputAtTheQuestionLeavesTheFileAlone) {
   EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), stored);
 }
 
+// A save is read back to be checked: where the write is cut short, the old file that is left holds
+// the very board of the game (seed 7's first) but another score, and holds no save of this game.
+TEST(SoloSavedGame, ASaveIsCheckedForTheScoreAsWellAsTheBoard) {
+  scoped_temp_dir dir;
+  const std::string old_file = saved_file({0, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 4);
+  write_file(dir.path() / "SAVED_GAME.txt", old_file);
+  run_options options;
+  options.arguments = {"--seed", "7"};
+  options.input = "nvx";
+  options.working_directory = dir.path().string();
+  options.file_size_limit = 8;
+  const run_result result = quon::testing::run_piped(QUON_PATH, options);
+  expect_exit_0(result);
+  EXPECT_NE(result.output.find("Could not create output file.\n"), std::string::npos);
+  EXPECT_NE(result.output.find("The game could not be saved.\n"), std::string::npos);
+  EXPECT_EQ(result.output.find("Game saved."), std::string::npos);
+  EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), old_file);
+}
+
 TEST(SoloSavedGame, FilesThatHoldNoGameAreNotOffered) {
   const std::string refused = "SAVED_GAME.txt does not hold a complete game; a new game starts.\n";
   const std::string good = saved_file({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, 24);
@@ -334,6 +353,19 @@ TEST(SoloSavedGame, GameOverOffersTheScoreANewGameUndoAndQuit) {
 
 // ---------------------------------------------------------------------------------------------
 // The computer playing.
+
+// A tile beyond what the computer reads (2^16 on row 2, column 3) is named, with the limit.
+TEST(SoloPiped, AHintOnATileTheComputerCannotReadSaysSo) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / "SAVED_GAME.txt",
+             saved_file({2, 0, 0, 0, 0, 0, 65536, 0, 0, 0, 0, 0, 0, 0, 0, 4}, 0));
+  const run_result hinted = play("y?x", dir);
+  expect_exit_0(hinted);
+  EXPECT_NE(
+      hinted.output.find("The computer reads tiles up to 32768, not the one on row 2, column 3.\n"),
+      std::string::npos)
+      << hinted.output;
+}
 
 // Shallow, so that a whole game takes moments even under the sanitizers.
 const std::vector<std::string> autoplay_arguments = {"--autoplay", "--seed", "3", "--depth", "2"};

@@ -270,6 +270,9 @@ run_result run_in_child(const std::function<void()>& work, const run_options& op
 run_result run_piped(const std::string& program, const run_options& options) {
   return run_in_child(
       [&] {
+        if (options.file_size_limit >= 0) {
+          limit_file_size(options.file_size_limit);
+        }
         exec_program(program, options.arguments, options.fixed_time, "", options.clock_shift_file,
                      options.environment);
       },

@@ -45,6 +45,7 @@ struct run_options {
   // every reading of that clock; "" leaves the clock alone.
   std::string clock_shift_file;
   environment_changes environment;
+  long long file_size_limit = -1;  // bytes the program's files may grow to (see limit_file_size)
 };
 
 // Runs the program with input on a pipe (closed after the input) and its standard output

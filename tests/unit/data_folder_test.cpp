@@ -204,6 +204,35 @@ TEST(DataFolder, FilesOfAnEarlierVersionAreMovedIntoItOnce) {
   EXPECT_EQ(entries(folder), (std::set<std::string>{saved_game, score_log}));
 }
 
+// The player is told the folder as the shell writes it: ~ for the home folder, and only for it.
+TEST(DataFolder, TheFolderIsShownWithATildeForTheHomeFolderOnly) {
+  scoped_temp_dir dir;
+  const std::string ann = (dir.path() / "ann").string();
+  struct shown_case {
+    const char* what;
+    std::optional<std::string> xdg_data_home;
+    std::string home;
+    std::string shown;
+  };
+  const shown_case cases[] = {
+      {"in the home folder", std::nullopt, ann, "~/.local/share/quon"},
+      {"HOME with a slash at its end", std::nullopt, ann + "/", "~/.local/share/quon"},
+      {"XDG_DATA_HOME the home folder", ann, ann, "~/quon"},
+      {"a folder whose name begins with the home folder's", ann + "a", ann, ann + "a/quon"},
+  };
+  fs::create_directory("started");
+  for (const shown_case& c : cases) {
+    write_file("started/SAVED_GAME.txt", old_game);
+    const run_result moved =
+        enter_from("started", {{"XDG_DATA_HOME", c.xdg_data_home}, {"HOME", c.home}});
+    EXPECT_TRUE(moved.output.starts_with("quon: moved \"SAVED_GAME.txt\" from this folder to " +
+                                         c.shown + "\n"))
+        << c.what << ": " << moved.output;
+    fs::remove_all(ann);
+    fs::remove_all(ann + "a");
+  }
+}
+
 TEST(DataFolder, AnOldFileIsLeftAloneWhereTheDataFolderHasItsOwn) {
   scoped_temp_dir dir;
   const fs::path started = dir.path() / "started";

@@ -234,6 +234,37 @@ TEST_P(DurableWrite, ALinkKeepsPointingWhereItPointed) {
   EXPECT_EQ(entries("saves"), (names{"game.txt", "step"}));
 }
 
+// As far as the system follows links (40) a chain of them is followed; a longer one, or a loop
+// that would never end, is reported and changes nothing.
+TEST_P(DurableWrite, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsOne) {
+  const writer& w = GetParam();
+  struct chain_case {
+    int links;
+    bool followed;
+  };
+  for (const chain_case& c : {chain_case{40, true}, chain_case{41, false}, chain_case{0, false}}) {
+    SCOPED_TRACE(c.links == 0 ? "a loop" : std::to_string(c.links) + " links");
+    for (const std::string& name : entries()) {
+      fs::remove(name);
+    }
+    write_file("game.txt", previous);
+    // w.file -> 1 -> 2 -> ... -> links - 1 -> game.txt, or w.file -> 1 -> w.file.
+    const int hops = c.links == 0 ? 2 : c.links;
+    for (int k = 0; k < hops; ++k) {
+      const std::string to =
+          k + 1 == hops ? (c.links == 0 ? w.file : "game.txt") : std::to_string(k + 1);
+      fs::create_symlink(to, k == 0 ? std::string(w.file) : std::to_string(k));
+    }
+    run_options limited;
+    limited.limit = std::chrono::seconds(5);
+    const run_result written = run_in_child([&] { w.write(); }, limited);
+    ASSERT_TRUE(child_succeeded(written)) << (written.timed_out ? "still following links" : "");
+    EXPECT_EQ(written.output, c.followed ? "" : not_written);
+    EXPECT_EQ(read_file("game.txt"), c.followed ? w.text : previous);
+    EXPECT_TRUE(fs::is_symlink(w.file));
+  }
+}
+
 TEST_P(DurableWrite, ALinkToNothingYetCreatesItsTarget) {
   const writer& w = GetParam();
   fs::create_directory("saves");
