@@ -40,6 +40,8 @@ struct option_row {
   int largest = 0;
   std::optional<int> command_line::*number = nullptr;
   int when_left_out = 0;
+  // For an option without a value: what it sets.
+  bool command_line::*flag = nullptr;
 };
 
 std::optional<console::colour_flag> parse_colour(const char* when) {
@@ -143,15 +145,9 @@ std::optional<std::string> take_colour(const option_row& /*row*/, const char* va
   return std::nullopt;
 }
 
-std::optional<std::string> take_autoplay(const option_row& /*row*/, const char* /*value*/,
-                                         command_line& options) {
-  options.autoplay = true;
-  return std::nullopt;
-}
-
-std::optional<std::string> take_keep(const option_row& /*row*/, const char* /*value*/,
+std::optional<std::string> take_flag(const option_row& row, const char* /*value*/,
                                      command_line& options) {
-  options.keep = true;
+  options.*row.flag = true;
   return std::nullopt;
 }
 
@@ -184,7 +180,8 @@ const option_row rows[] = {
      "colour, unless NO_COLOR is set), always (--color alone) or never",
      take_colour},
     {"autoplay", no_argument, "", offered_by::all,
-     "let the computer play the whole game (x stops it at a terminal)", take_autoplay},
+     "let the computer play the whole game (x stops it at a terminal)", take_flag, 0, 0, nullptr, 0,
+     &command_line::autoplay},
     {"depth", required_argument, " N", offered_by::all,
      "how many moves ahead autoplay looks, 1 to 8 (default: chosen\n"
      "for each board by the computer player)",
@@ -194,7 +191,8 @@ const option_row rows[] = {
      "milliseconds (default 150 when the screen is a terminal, else 0)",
      take_number, 0, longest_delay_ms, &command_line::delay_ms},
     {"keep", no_argument, "", offered_by::all,
-     "keep autoplay's finished game, as the computer's, for --replay", take_keep},
+     "keep autoplay's finished game, as the computer's, for --replay", take_flag, 0, 0, nullptr, 0,
+     &command_line::keep},
     {"scores", optional_argument, "[=N]", offered_by::score_keepers,
      "print the best N scores of the log (default 10) and exit", take_number, 1, largest_count,
      &command_line::scores, 10},

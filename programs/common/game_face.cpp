@@ -175,40 +175,34 @@ int game_face::direction_of(const console::key_press& key) const {
   return key.direction == console::arrow::none ? game.shape().direction_of_key(key.code) : -1;
 }
 
-std::string game_face::keys() const {
+// The actions the face offers and its quit key, in a line: "u undo, v save, ? hint, q quit".
+std::string action_words(const game_face& face) {
   std::string actions;
   for (const action_key& k : action_keys) {
-    if (k.offered(*this)) {
+    if (k.offered(face)) {
       actions += static_cast<char>(k.key);
       actions += ' ';
       actions += k.word;
       actions += ", ";
     }
   }
-  actions += quit_key();
-  actions += " quit";
+  return actions + face.quit_key() + " quit";
+}
+
+std::string game_face::keys() const {
   const game::geometry& shape = game.shape();
   if (arrows_play_every_direction(shape)) {
-    return "Keys: " + straight_keys(shape) + " move, " + actions;
+    return "Keys: " + straight_keys(shape) + " move, " + action_words(*this);
   }
   const std::array<std::string, 3> picture = key_picture(shape);
-  return picture[0] + '\n' + picture[1] + "    " + actions + '\n' + picture[2];
+  return picture[0] + '\n' + picture[1] + "    " + action_words(*this) + '\n' + picture[2];
 }
 
 std::string game_face::screen_keys() const {
   const game::geometry& shape = game.shape();
   if (!arrows_play_every_direction(shape)) {
-    std::string actions;
-    for (const action_key& k : action_keys) {
-      if (k.offered(*this)) {
-        actions += static_cast<char>(k.key);
-        actions += ' ';
-        actions += k.word;
-        actions += ", ";
-      }
-    }
     const std::array<std::string, 3> picture = key_picture(shape);
-    return picture[0] + '\n' + picture[1] + "    " + actions + quit_key() + " quit\n" + picture[2] +
+    return picture[0] + '\n' + picture[1] + "    " + action_words(*this) + '\n' + picture[2] +
            "      Ctrl-L redraw";
   }
   // Named once each, "key  what", six blanks apart, the hint before the keys that keep things.
