@@ -130,9 +130,9 @@ void check_move(const board& start, const moved& m, int direction) {
   require(m.gain >= 0 && (m.gain == 0 || m.changed), "a gain without a change");
   // Every line is packed to its front: read from the front, no tile stands behind an empty cell.
   board seen = direction == left    ? m.after
-                     : direction == right ? mirrored(m.after)
-                     : direction == up    ? transposed(m.after)
-                                          : mirrored(transposed(m.after));
+               : direction == right ? mirrored(m.after)
+               : direction == up    ? transposed(m.after)
+                                    : mirrored(transposed(m.after));
   for (int row = 0; row < start.side; ++row) {
     bool gap = false;
     for (int column = 0; column < start.side; ++column) {

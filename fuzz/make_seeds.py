@@ -160,3 +160,23 @@ write('fuzz_sized_rules', 'cap_4x4', sized(4, [20, 20, 0, 0, 19, 19, 20, 0, 0, 0
 write('fuzz_sized_rules', 'odd_values_7x7',
       sized(7, [0xE0, 0xF0, 0, 0, 0, 3] * 2 + [0xE0, 0xF0, 0xFF, 0xFF, 0xFF, 0xFE] * 2 + [1, 1] +
             [0] * 43))
+
+# fuzz_grid_engine: the board (0 to 4: the squares of sides 3, 5, 6, 7 and 8; 5: the quadrant),
+# one byte per cell in row-major order, the tile's exponent modulo 22 (0xE0 and up: a fuzz_input
+# cell follows), then a byte whose low bit asks for a two-move decision.
+def grid_board(which, values, deeper=1):
+    return bytes([which]) + exponents(values) + bytes([deeper])
+
+
+write('fuzz_grid_engine', 'mid_game_3x3', grid_board(0, [1, 0, 2, 3, 0, 4, 1, 3, 2]))
+write('fuzz_grid_engine', 'two_2_to_15s_3x3', grid_board(0, [15, 15, 14, 0, 1, 2, 1, 2, 1]))
+write('fuzz_grid_engine', 'refused_3x3', grid_board(0, [1, 2, 16, 0, 0, 0, 0, 0, 0]))
+write('fuzz_grid_engine', 'stuck_5x5', grid_board(1, [1 + (k // 5 + k % 5) % 2 for k in range(25)]))
+write('fuzz_grid_engine', 'cap_6x6', grid_board(2, [20, 20, 19, 19, 21, 0] + [0] * 29 + [20], 0))
+write('fuzz_grid_engine', 'pairs_7x7', grid_board(3, [1, 1, 2, 2, 3, 3, 4] + [0] * 42))
+write('fuzz_grid_engine', 'mid_game_8x8',
+      grid_board(4, [(k * 7) % 12 if k % 3 else 0 for k in range(64)]))
+write('fuzz_grid_engine', 'quadrant_stuck',
+      grid_board(5, [1, 2, 1, 2, 2, 1, 2, 1, 1, 2, 1, 2, 2, 1, 2, 1]))
+write('fuzz_grid_engine', 'quadrant_two_2_to_15s',
+      grid_board(5, [15, 15, 0, 3, 0, 0, 3, 3, 1, 0, 0, 1, 2, 2, 0, 0]))

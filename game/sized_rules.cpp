@@ -127,7 +127,8 @@ int settle(line& l, int n) {
 // The board's lines of one direction, or nullptr for a side, a board or a direction the rules
 // refuse.
 const line_cells* lines_for(int side, std::size_t cell_count, int d) {
-  if (!playable_side(side) || cell_count != static_cast<std::size_t>(side) * static_cast<std::size_t>(side) || d < 0 ||
+  if (!playable_side(side) ||
+      cell_count != static_cast<std::size_t>(side) * static_cast<std::size_t>(side) || d < 0 ||
       d > 3) {
     return nullptr;
   }

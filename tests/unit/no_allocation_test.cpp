@@ -16,6 +16,7 @@
 #include <streambuf>
 
 #include "engine/engine.h"
+#include "engine/grid_engine.h"
 #include "engine/hex_engine.h"
 #include "rules/tile_rules.h"
 #include "tests/support/library_hex_board.h"
@@ -239,6 +240,28 @@ TEST_F(NoAllocation, HexEngineDecisionsAndHints) {
               hex::unpack(packed.board, back);
             }),
             0);
+}
+
+// The same for the players of the other square sizes and of the quadrant board.
+TEST_F(NoAllocation, GridEngineDecisionsAndHints) {
+  namespace grid = quon::engine::grid;
+  const int square_3[9] = {2, 2, 0, 4, 0, 8, 16, 4, 2};
+  const int stuck_3[9] = {2, 4, 2, 4, 2, 4, 2, 4, 2};
+  int back[9] = {};
+  grid::searcher searcher(grid::board::square_3, 12);
+  const int quadrant[16] = {2, 2, 4, 0, 0, 8, 8, 16, 4, 0, 4, 2, 2, 16, 0, 2};
+  grid::searcher quadrant_searcher(grid::board::quadrant, 12);
+  EXPECT_EQ(
+      allocations_during([&] {
+        static_cast<void>(searcher.decide(square_3, 3));
+        static_cast<void>(searcher.decide(square_3));
+        static_cast<void>(searcher.decide(stuck_3, 3));
+        static_cast<void>(searcher.hint(square_3, std::chrono::milliseconds(5)));
+        static_cast<void>(grid::move(grid::board::square_3, square_3, grid::direction::up, back));
+        static_cast<void>(quadrant_searcher.decide(quadrant));
+        static_cast<void>(quadrant_searcher.hint(quadrant, std::chrono::milliseconds(5)));
+      }),
+      0);
 }
 
 // A hex board with merges and slides in every direction.

@@ -209,26 +209,47 @@ const move_case move_cases[] = {
     {"8x8 column, up", 8, up, column_of_eight({0, 2, 2, 2, 0, 4, 4, 8}, 6),
      column_of_eight({4, 2, 8, 8, 0, 0, 0, 0}, 6), 12},
     // 5 x 5, 6 x 6 and 7 x 7: a line of the side's length, in the middle of the board.
-    {"5x5 row, right", 5, right, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 4, 0, 4,
-                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 12},
-    {"6x6 column, down", 6, down, {0, 0, 2, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0},
+    {"5x5 row, right",
+     5,
+     right,
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 4, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     12},
+    {"6x6 column, down",
+     6,
+     down,
+     {0, 0, 2, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0},
      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 4, 0, 0, 0}, 8},
-    {"7x7 row, left", 7, left, {0, 0, 0, 0, 0, 0, 0, 2, 4, 8, 16, 32, 64, 64, 0, 0, 0, 0, 0,
-                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 4, 0, 0, 0},
+     8},
+    {"7x7 row, left",
+     7,
+     left,
+     {0, 0, 0, 0, 0, 0, 0, 2, 4, 8, 16, 32, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {0, 0, 0, 0, 0, 0, 0, 2, 4, 8, 16, 32, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 128},
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     128},
     // The cap: two 2^19 make 2^20, two 2^20 stay as they are.
-    {"cap, left", 4, left, {cap, cap, cap / 2, cap / 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-     {cap, cap, cap, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, cap},
-    {"cap reached by a merge, right", 4, right,
+    {"cap, left",
+     4,
+     left,
+     {cap, cap, cap / 2, cap / 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {cap, cap, cap, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     cap},
+    {"cap reached by a merge, right",
+     4,
+     right,
      {0, cap / 2, cap / 2, cap, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-     {0, 0, cap, cap, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, cap},
-    {"cap tiles slide, up", 3, up, {0, 0, 0, cap, 0, 0, cap, 0, 0},
-     {cap, 0, 0, cap, 0, 0, 0, 0, 0}, 0},
+     {0, 0, cap, cap, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     cap},
+    {"cap tiles slide, up",
+     3,
+     up,
+     {0, 0, 0, cap, 0, 0, cap, 0, 0},
+     {cap, 0, 0, cap, 0, 0, 0, 0, 0},
+     0},
 };
 
 TEST(SizedRules, MovesBoardsMadeByHand) {
@@ -249,8 +270,7 @@ TEST(SizedRules, ALoneTileReachesTheEdgeOnEverySide) {
   for (int side = sized::smallest_side; side <= sized::largest_side; ++side) {
     const int row = 1;
     const int column = side - 2;
-    const int landing[4] = {side * row, side * row + side - 1, column,
-                            side * (side - 1) + column};
+    const int landing[4] = {side * row, side * row + side - 1, column, side * (side - 1) + column};
     for (int d = 0; d < 4; ++d) {
       cells c(static_cast<std::size_t>(side * side));
       const int cell = side * row + column;

@@ -1,0 +1,255 @@
+// The players of the square boards of sides 3 and 5 to 8 and of the quadrant board against the
+// rules: every move on many random boards gives the sized rules' board and gain (the quadrant:
+// the library's left_move ... down_move), merges beyond what a cell holds are flagged, boards they
+// cannot hold are refused at their first such cell, and their decisions are legal moves, the same
+// every time, "no move" exactly on a board the rules call over.
+#include "engine/grid_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "game/sized_rules.h"
+#include "rules/tile_rules.h"
+
+// Named, so that its helpers stay apart from other test files' when a batch compiles them together.
+namespace quon::grid_engine_test {
+namespace {
+
+namespace grid = quon::engine::grid;
+namespace sized = quon::game::sized;
+using cells = std::vector<int>;
+
+int exponent_of(int tile) {
+  int e = 0;
+  while (tile > 1) {
+    tile /= 2;
+    ++e;
+  }
+  return e;
+}
+
+// Random boards of two kinds: exponents anywhere up to the largest the player holds, and boards
+// whose tiles lie within a few exponents of each other, where merges in a row are common.
+cells random_board(std::mt19937& random, grid::board b, int top_exponent) {
+  cells c(static_cast<std::size_t>(grid::cell_count(b)));
+  const bool narrow = random() % 2 == 0;
+  const int top = 1 + static_cast<int>(random() % static_cast<unsigned>(top_exponent));
+  for (int& cell : c) {
+    int e = static_cast<int>(random() % static_cast<unsigned>(top_exponent + 1));
+    if (narrow) {
+      e = random() % 4 == 0 ? 0 : std::max(1, top - static_cast<int>(random() % 3));
+    }
+    cell = e == 0 ? 0 : 1 << e;
+  }
+  return c;
+}
+
+// The rules' move: the game core's sized rules, or the library's quadrant moves.
+cells rules_move(grid::board b, const cells& start, int d, int& gain) {
+  cells moved = start;
+  gain = 0;
+  if (b != grid::board::quadrant) {
+    sized::move(grid::side_of(b), moved, d, gain);
+    return moved;
+  }
+  using quadrant_move = void (*)(int(*)[4], int&);
+  constexpr quadrant_move moves[4] = {tile_rules::left_move, tile_rules::right_move,
+                                      tile_rules::up_move, tile_rules::down_move};
+  int board[4][4];
+  for (std::size_t k = 0; k < 16; ++k) {
+    board[k / 4][k % 4] = start[k];
+  }
+  moves[d](board, gain);
+  for (std::size_t k = 0; k < 16; ++k) {
+    moved[k] = board[k / 4][k % 4];
+  }
+  return moved;
+}
+
+bool rules_over(grid::board b, const cells& c) {
+  for (int d = 0; d < 4; ++d) {
+    int gain = 0;
+    if (rules_move(b, c, d, gain) != c) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Below the largest tile, so that no merge goes past what a cell holds; the squares' random boards
+// reach the 2^20 cap, where the rules keep two tiles apart.
+int top_exponent(grid::board b) { return std::min(exponent_of(grid::largest_tile(b)) - 1, 20); }
+
+TEST(GridEngineMove, MatchesTheRulesOnRandomBoards) {
+  std::mt19937 random(33);
+  for (const grid::board b : grid::all_boards) {
+    SCOPED_TRACE(grid::side_of(b));
+    int merges = 0;
+    for (int k = 0; k < 20000; ++k) {
+      const cells start = random_board(random, b, top_exponent(b));
+      for (int d = 0; d < 4; ++d) {
+        int gain = 0;
+        const cells expected = rules_move(b, start, d, gain);
+        cells after(start.size());
+        const grid::moved m = grid::move(b, start, grid::all_directions[d], after);
+        ASSERT_FALSE(m.beyond_range);
+        ASSERT_EQ(after, expected) << "direction " << d << " on board " << k;
+        ASSERT_EQ(m.score_gain, static_cast<std::uint64_t>(gain))
+            << "direction " << d << " on board " << k;
+        ASSERT_EQ(m.result, expected == start ? grid::outcome::no_move : grid::outcome::move);
+        merges += gain != 0 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(merges, 20000);  // the boards did exercise the merge rule
+  }
+}
+
+// Two tiles of the largest a cell holds would make one it cannot hold: the move is flagged and
+// leaves the cells as they were, and a decision takes it (nothing better can happen in a game).
+TEST(GridEngineMove, FlagsAMergeBeyondTheLargestTile) {
+  for (const grid::board b : {grid::board::square_3, grid::board::quadrant}) {
+    SCOPED_TRACE(grid::side_of(b));
+    cells c(static_cast<std::size_t>(grid::cell_count(b)));
+    c[0] = grid::largest_tile(b);
+    c[1] = grid::largest_tile(b);
+    c[2] = 2;
+    cells after(c.size());
+    const grid::moved m = grid::move(b, c, grid::direction::left, after);
+    EXPECT_TRUE(m.beyond_range);
+    EXPECT_EQ(after, c);
+    grid::searcher searcher(b, 10);
+    const grid::decision d = searcher.decide(c, 2);
+    ASSERT_EQ(d.result, grid::outcome::move);
+    EXPECT_TRUE(d.best == grid::direction::left || d.best == grid::direction::right);
+  }
+}
+
+TEST(GridEngineMove, RefusesBoardsItCannotHoldAtTheirFirstSuchCell) {
+  for (const grid::board b : grid::all_boards) {
+    SCOPED_TRACE(grid::side_of(b));
+    const auto count = static_cast<std::size_t>(grid::cell_count(b));
+    std::vector<int> refused_tiles = {1, 3, 6, -2, INT_MIN, INT_MAX};
+    if (grid::largest_tile(b) < (1 << 30)) {
+      refused_tiles.push_back(2 * grid::largest_tile(b));
+    }
+    for (const int refused : refused_tiles) {
+      cells c(count);
+      c[2] = 2;
+      c[5] = refused;
+      c[7] = 5;
+      cells after(count);
+      const grid::moved m = grid::move(b, c, grid::direction::up, after);
+      EXPECT_EQ(m.result, grid::outcome::unrepresentable) << refused;
+      EXPECT_EQ(m.cell, 5) << refused;
+      grid::searcher searcher(b, 8);
+      for (const grid::decision& d :
+           {searcher.decide(c, 2), searcher.decide(c), searcher.hint(c)}) {
+        EXPECT_EQ(d.result, grid::outcome::unrepresentable) << refused;
+        EXPECT_EQ(d.cell, 5) << refused;
+      }
+    }
+    grid::searcher searcher(b, 8);
+    const cells too_few(count - 1);
+    EXPECT_EQ(searcher.decide(too_few).result, grid::outcome::unrepresentable);
+    EXPECT_EQ(searcher.decide(too_few).cell, -1);
+  }
+}
+
+// Positions from play: random boards moved and spawned on by the rules, so that they look like
+// games (runs of tiles, empty cells) rather than noise.
+std::vector<cells> played_positions(grid::board b, int count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<cells> found;
+  cells c(static_cast<std::size_t>(grid::cell_count(b)));
+  while (static_cast<int>(found.size()) < count) {
+    int gain = 0;
+    const cells moved = rules_move(b, c, static_cast<int>(random() % 4), gain);
+    if (moved == c && !rules_over(b, c)) {
+      continue;
+    }
+    c = rules_over(b, c) ? cells(c.size()) : moved;
+    std::vector<std::size_t> empty;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      if (c[k] == 0) {
+        empty.push_back(k);
+      }
+    }
+    c[empty[random() % empty.size()]] = random() % 10 == 0 ? 4 : 2;
+    found.push_back(c);
+  }
+  return found;
+}
+
+// Decisions are moves that change the board, "no move" exactly when the rules have none, and the
+// same for the same board and depth whatever was searched before.
+TEST(GridEngineSearch, DecidesLegalMovesTheSameEveryTime) {
+  for (const grid::board b : grid::all_boards) {
+    SCOPED_TRACE(grid::side_of(b));
+    grid::searcher searcher(b, 14);
+    grid::searcher other(b, 14);
+    const std::vector<cells> positions = played_positions(b, 12, 7);
+    std::vector<grid::decision> first;
+    for (const cells& c : positions) {
+      const grid::decision shallow = searcher.decide(c, 2);
+      const grid::decision chosen = searcher.decide(c);
+      first.push_back(shallow);
+      first.push_back(chosen);
+      for (const grid::decision& d :
+           {shallow, chosen, searcher.hint(c, std::chrono::milliseconds(2))}) {
+        if (rules_over(b, c)) {
+          EXPECT_EQ(d.result, grid::outcome::no_move);
+          continue;
+        }
+        ASSERT_EQ(d.result, grid::outcome::move);
+        int gain = 0;
+        EXPECT_NE(rules_move(b, c, static_cast<int>(d.best), gain), c);
+      }
+    }
+    // The same boards in the other order, on another searcher: the same answers.
+    for (std::size_t k = positions.size(); k-- > 0;) {
+      const grid::decision shallow = other.decide(positions[k], 2);
+      const grid::decision chosen = other.decide(positions[k]);
+      EXPECT_EQ(shallow.best, first[2 * k].best);
+      EXPECT_EQ(shallow.positions, first[2 * k].positions);
+      EXPECT_EQ(chosen.best, first[2 * k + 1].best);
+      EXPECT_EQ(chosen.depth, first[2 * k + 1].depth);
+      EXPECT_EQ(chosen.positions, first[2 * k + 1].positions);
+    }
+  }
+}
+
+// Where only the moves along one line change the board, every search plays one of them; on a
+// board without a move, none.
+TEST(GridEngineSearch, PlaysTheOnlyMoveAndKnowsAStuckBoard) {
+  for (const grid::board b : grid::all_boards) {
+    SCOPED_TRACE(grid::side_of(b));
+    const int side = grid::side_of(b);
+    cells stuck(static_cast<std::size_t>(side * side));
+    for (int k = 0; k < side * side; ++k) {
+      stuck[static_cast<std::size_t>(k)] = (k / side + k % side) % 2 == 0 ? 2 : 4;
+    }
+    grid::searcher searcher(b, 12);
+    EXPECT_EQ(searcher.decide(stuck, 3).result, grid::outcome::no_move);
+    EXPECT_EQ(searcher.decide(stuck).result, grid::outcome::no_move);
+    EXPECT_EQ(searcher.hint(stuck).result, grid::outcome::no_move);
+
+    // Two 8s side by side in the first row: only left and right change the board.
+    cells one_way = stuck;
+    one_way[0] = 8;
+    one_way[1] = 8;
+    for (const grid::decision& d : {searcher.decide(one_way, 3), searcher.decide(one_way)}) {
+      ASSERT_EQ(d.result, grid::outcome::move);
+      EXPECT_TRUE(d.best == grid::direction::left || d.best == grid::direction::right);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quon::grid_engine_test
