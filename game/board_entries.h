@@ -17,7 +17,13 @@
 
 namespace quon::game::entries {
 
+extern const board square_3x3;
 extern const board square_4x4;
+extern const board square_5x5;
+extern const board square_6x6;
+extern const board square_7x7;
+extern const board square_8x8;
+extern const board quadrant;
 extern const board hexagon;
 
 }  // namespace quon::game::entries

@@ -6,7 +6,12 @@
 namespace quon::game {
 namespace {
 
-constexpr const board* table[] = {&entries::square_4x4, &entries::hexagon};
+// The order a face lists them in: the 4x4 board first, the default everywhere, then the other
+// square sizes, then the boards of other shapes.
+constexpr const board* table[] = {
+    &entries::square_4x4, &entries::square_3x3, &entries::square_5x5, &entries::square_6x6,
+    &entries::square_7x7, &entries::square_8x8, &entries::quadrant,   &entries::hexagon,
+};
 
 }  // namespace
 

@@ -111,7 +111,8 @@ void blank_saved() {
   tile_rules::deleteh(b.r1, b.r2, b.r3, b.r4, b.r5, score);
 }
 
-constexpr library_file saved_game = {"SAVED GAMEH.txt", read_saved, write_saved, blank_saved};
+constexpr library_file library_saved_file = {"SAVED GAMEH.txt", read_saved, write_saved,
+                                             blank_saved};
 
 // The library's display; the score stands on its last line.
 void print(std::span<const int> cells, const plain_status& status) {
@@ -187,7 +188,7 @@ const board entries::hexagon = {
     .bomb = nullptr,
     .magic = nullptr,
     .goal_tile = 8192,
-    .saved_file = QUON_TERMINAL_ONLY(&saved_game),
+    .saved_file = QUON_TERMINAL_ONLY(&library_saved_file),
     .score_log = nullptr,
     .print = QUON_TERMINAL_ONLY(print),
     .make_player = make_player,

@@ -99,7 +99,8 @@ void blank_saved() {
   tile_rules::delete_savedgame(b, score);
 }
 
-constexpr library_file saved_game = {"SAVED_GAME.txt", read_saved, write_saved, blank_saved};
+constexpr library_file library_saved_file = {"SAVED_GAME.txt", read_saved, write_saved,
+                                             blank_saved};
 
 void print(std::span<const int> cells, const plain_status& status) {
   library_board board(cells);
@@ -170,7 +171,7 @@ const board entries::square_4x4 = {
     .bomb = bomb,
     .magic = magic,
     .goal_tile = 2048,
-    .saved_file = QUON_TERMINAL_ONLY(&saved_game),
+    .saved_file = QUON_TERMINAL_ONLY(&library_saved_file),
     .score_log = " highscores.txt ",
     .print = QUON_TERMINAL_ONLY(print),
     .make_player = make_player,

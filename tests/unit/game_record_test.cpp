@@ -68,13 +68,15 @@ TEST(GameRecord, EncodingsRoundTripAndReplayToTheSameGame) {
       SCOPED_TRACE(std::string(on->name) +
                    (source == spawn_source::continuous ? " continuous" : " per spawn"));
       const record made = played_game(*on, source, 4000000000U).to_record();
-      ASSERT_GT(made.actions.size(), 100U);
+      // Games of the small boards (3x3, the quadrant's) are short.
+      ASSERT_GT(made.actions.size(), 20U);
       const std::vector<int> ints = game::encode_ints(made);
       for (const int value : ints) {
         ASSERT_GE(value, 0);
       }
-      // About six bits a move.
-      EXPECT_LT(ints.size(), 60 + made.actions.size() / 3);
+      // About six bits a move, after a head of two positions.
+      EXPECT_LT(ints.size(), 2 * static_cast<std::size_t>(on->shape.cell_count()) + 30 +
+                                 made.actions.size() / 3);
       const std::optional<record> from_ints = game::decode_ints(ints);
       const std::optional<record> from_line = game::decode_line(game::encode_line(made));
       if (!from_ints || !from_line) {

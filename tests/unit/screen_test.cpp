@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace quon::screen_test {
 
 using quon::console::board_shape;
 using quon::console::charset;
@@ -403,4 +403,4 @@ TEST(Screen, ColoursTellValuesApartAndEmptyCellsKeepTheTerminalsColours) {
   EXPECT_NE(screen.find("\x1b[2m"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace quon::screen_test
