@@ -24,6 +24,9 @@ struct key_help {
 struct file_help {
   const char* name;
   const char* what;
+  // Whether an earlier version kept it in the folder the program was started in, so that it is
+  // moved into the data folder (see data_folder.h).
+  bool kept_by_earlier_versions = true;
 };
 
 struct program_description {

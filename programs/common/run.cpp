@@ -52,7 +52,9 @@ int run(int argc, char* argv[], const program_description& program) {
   if (!program.files.empty()) {
     std::vector<const char*> names;
     for (const file_help& file : program.files) {
-      names.push_back(file.name);
+      if (file.kept_by_earlier_versions) {
+        names.push_back(file.name);
+      }
     }
     notices = data_folder::enter(program.name, names);
     for (const std::string& notice : notices) {

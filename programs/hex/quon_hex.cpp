@@ -7,7 +7,7 @@ namespace {
 
 constexpr file_help files[] = {
     {"SAVED GAMEH.txt", "the saved game, as the library writes it"},
-    {"SAVED_GAME_hexagon.txt", "the whole saved game: its undo steps and help"},
+    {"SAVED_GAME_hexagon.txt", "the whole saved game: its undo steps and help", false},
     {one_player::finished_games_file, "the finished games, for --replay, --stats and --share"},
 };
 

@@ -8,7 +8,8 @@ namespace {
 constexpr file_help files[] = {
     {"SAVED_GAME.txt", "the saved game of the 4x4 board, as the library writes it"},
     {"SAVED GAMEH.txt", "the saved game of the hexagon, as the library writes it"},
-    {"SAVED_GAME_<board>.txt", "the whole saved game of each board: undo steps, help, power-ups"},
+    {"SAVED_GAME_<board>.txt", "the whole saved game of each board: undo steps, help, power-ups",
+     false},
     {" highscores.txt ", "the high-score log of the 4x4 board"},
     {one_player::finished_games_file, "the finished games, for --replay, --stats and --share"},
 };
