@@ -27,6 +27,7 @@ namespace quon::engine::detail {
 struct search_settings {
   // The default strength: one player move deeper at a time while the next search, taken as
   // growth times the positions of the last, keeps the decision within positions, up to deepest.
+  // A search that runs past overrun times positions all the same is given up for the last one.
   std::uint64_t positions;
   int growth;
   int deepest;
@@ -36,6 +37,10 @@ struct search_settings {
   // Spawns on a path less likely than this are not searched further: the evaluation stands in.
   float unlikely;
 };
+
+// See search_settings: a growth that a board's search outgrows now and then costs a decision at
+// most this many times its budget.
+inline constexpr std::uint64_t overrun = 4;
 
 // Searches accept depths up to this; the table keeps a depth in 8 bits.
 inline constexpr int deepest_search = 32;
@@ -78,6 +83,8 @@ struct chance_search {
   const tables_of<Board>& tables = board_tables<Board>.get();
   transposition_table<entry, 1U << 24U> table;
   std::uint64_t positions = 0;
+  // Past this many positions, or past the deadline when timed, a search stops.
+  std::uint64_t most_positions = UINT64_MAX;
   bool timed = false;
   bool stopped = false;
   std::chrono::steady_clock::time_point deadline;
@@ -96,7 +103,8 @@ struct chance_search {
 
   float horizon(const board& b) {
     ++positions;
-    if (timed && (positions & 255U) == 0 && std::chrono::steady_clock::now() >= deadline) {
+    if (positions >= most_positions ||
+        (timed && (positions & 255U) == 0 && std::chrono::steady_clock::now() >= deadline)) {
       stopped = true;
     }
     return Board::evaluate(tables, b);
@@ -202,9 +210,11 @@ struct chance_search {
   }
 
   // The default strength (see search_settings), deterministic: positions are counted, not timed.
-  // With timed set, the deadline may stop it too; the deepest search finished answers.
+  // With timed set, the deadline may stop it too; the deepest search finished answers. Leaves
+  // stopped clear unless the deadline has passed.
   root_answer within_positions(const board& b) {
     const search_settings& s = Board::settings;
+    most_positions = overrun * s.positions;
     root_answer answer = root(b, 1);
     std::uint64_t last = positions;
     for (int depth = 2; depth <= s.deepest && answer.result == root_answer::outcome::move;
@@ -221,6 +231,8 @@ struct chance_search {
       answer = deeper;
       last = positions - before;
     }
+    most_positions = UINT64_MAX;
+    stopped = timed && std::chrono::steady_clock::now() >= deadline;
     answer.positions = positions;
     return answer;
   }

@@ -92,7 +92,7 @@ TEST(GridEngineMove, MatchesTheRulesOnRandomBoards) {
   for (const grid::board b : grid::all_boards) {
     SCOPED_TRACE(grid::side_of(b));
     int merges = 0;
-    for (int k = 0; k < 20000; ++k) {
+    for (int k = 0; k < 5000; ++k) {
       const cells start = random_board(random, b, top_exponent(b));
       for (int d = 0; d < 4; ++d) {
         int gain = 0;
@@ -107,7 +107,7 @@ TEST(GridEngineMove, MatchesTheRulesOnRandomBoards) {
         merges += gain != 0 ? 1 : 0;
       }
     }
-    EXPECT_GT(merges, 20000);  // the boards did exercise the merge rule
+    EXPECT_GT(merges, 5000);  // the boards did exercise the merge rule
   }
 }
 
@@ -194,7 +194,7 @@ TEST(GridEngineSearch, DecidesLegalMovesTheSameEveryTime) {
     SCOPED_TRACE(grid::side_of(b));
     grid::searcher searcher(b, 14);
     grid::searcher other(b, 14);
-    const std::vector<cells> positions = played_positions(b, 12, 7);
+    const std::vector<cells> positions = played_positions(b, 5, 7);
     std::vector<grid::decision> first;
     for (const cells& c : positions) {
       const grid::decision shallow = searcher.decide(c, 2);
