@@ -14,21 +14,7 @@
 namespace quon::game {
 namespace {
 
-// The board as the library takes it, [row][column], from and to the flat cells.
-struct library_board {
-  int b[4][4];
-
-  explicit library_board(std::span<const int> cells) {
-    for (std::size_t k = 0; k < 16; ++k) {
-      b[k / 4][k % 4] = cells[k];
-    }
-  }
-  void put(std::span<int> cells) const {
-    for (std::size_t k = 0; k < 16; ++k) {
-      cells[k] = b[k / 4][k % 4];
-    }
-  }
-};
+using square_family::library_board;
 
 using library_move = void (*)(int (*)[4], int&);
 // In the geometry's order of directions.
@@ -38,16 +24,6 @@ constexpr library_move library_moves[] = {tile_rules::left_move, tile_rules::rig
 void move(std::span<int> cells, int direction, int& score) {
   library_board board(cells);
   library_moves[static_cast<std::size_t>(direction)](board.b, score);
-  board.put(cells);
-}
-
-void spawn(std::span<int> cells) {
-  library_board board(cells);
-  bool mask[4][4];
-  int list[16][2];
-  int count = 0;
-  tile_rules::reset(&count, mask, board.b, list);
-  tile_rules::generate_tile(count, mask, board.b, list);
   board.put(cells);
 }
 
@@ -81,7 +57,7 @@ const board entries::quadrant = {
     .first_spawns = 1,
     .first_draws = 1,
     .move = move,
-    .spawn = spawn,
+    .spawn = square_family::library_spawn,
     .no_move_left = no_move_left,
     .bombs_per_game = 0,
     .magic_per_game = 0,

@@ -16,21 +16,7 @@
 namespace quon::game {
 namespace {
 
-// The board as the library takes it, [row][column], from and to the flat cells.
-struct library_board {
-  int b[4][4];
-
-  explicit library_board(std::span<const int> cells) {
-    for (std::size_t k = 0; k < 16; ++k) {
-      b[k / 4][k % 4] = cells[k];
-    }
-  }
-  void put(std::span<int> cells) const {
-    for (std::size_t k = 0; k < 16; ++k) {
-      cells[k] = b[k / 4][k % 4];
-    }
-  }
-};
+using square_family::library_board;
 
 struct library_move {
   void (*slide)(int[4][4]);
@@ -50,16 +36,6 @@ void move(std::span<int> cells, int direction, int& score) {
   library_board board(cells);
   chosen.slide(board.b);
   chosen.merge(board.b, score);
-  board.put(cells);
-}
-
-void spawn(std::span<int> cells) {
-  library_board board(cells);
-  bool mask[4][4];
-  int list[16][2];
-  int count = 0;
-  tile_rules::reset(&count, mask, board.b, list);
-  tile_rules::generate_tile(count, mask, board.b, list);
   board.put(cells);
 }
 
@@ -164,7 +140,7 @@ const board entries::square_4x4 = {
     .first_spawns = 1,
     .first_draws = 2,
     .move = move,
-    .spawn = spawn,
+    .spawn = square_family::library_spawn,
     .no_move_left = no_move_left,
     .bombs_per_game = 5,
     .magic_per_game = 1,

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "rules/tile_rules.h"
+
 namespace quon::game::square_family {
 namespace {
 
@@ -9,6 +11,16 @@ namespace {
 constexpr std::string_view power_up_indent = "                                             ";
 
 }  // namespace
+
+void library_spawn(std::span<int> cells) {
+  library_board board(cells);
+  bool mask[4][4];
+  int list[16][2];
+  int count = 0;
+  tile_rules::reset(&count, mask, board.b, list);
+  tile_rules::generate_tile(count, mask, board.b, list);
+  board.put(cells);
+}
 
 void print_magic_left(int magic_left) {
   std::cout << power_up_indent << "Magic left: " << magic_left << '\n';

@@ -44,6 +44,26 @@ constexpr geometry shape(int block = 0) {
   return {layout<side>::rows, layout<side>::shifts, layout<side>::cells, directions, block};
 }
 
+// The 4x4 board as the library takes it, [row][column], from and to the flat cells (the square
+// board's and the quadrant board's).
+struct library_board {
+  int b[4][4];
+
+  explicit library_board(std::span<const int> cells) {
+    for (std::size_t k = 0; k < 16; ++k) {
+      b[k / 4][k % 4] = cells[k];
+    }
+  }
+  void put(std::span<int> cells) const {
+    for (std::size_t k = 0; k < 16; ++k) {
+      cells[k] = b[k / 4][k % 4];
+    }
+  }
+};
+
+// The library's spawn on the 4x4 grid: the free list rebuilt, then one tile.
+void library_spawn(std::span<int> cells);
+
 // The magic-left line under the library's display, level with its bombs-left line.
 void print_magic_left(int magic_left);
 
