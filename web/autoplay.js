@@ -1,9 +1,9 @@
 // The computer player on the page: a hint names the move it would play, and autoplay plays one
 // decision after another at the chosen speed until the game ends or the player steps in. Both
 // ask the worker, which decides as the terminal's computer player does.
-import { $, announce, touchFirst } from './dom.js';
+import { announce, part, touchFirst } from './dom.js';
 import { askEngine } from './engine_client.js';
-import { boardNumber } from './core.js';
+import { boardNumber, noteHint } from './core.js';
 import { play } from './game.js';
 import { arrowGlyph } from './board.js';
 import { capital } from './words.js';
@@ -16,23 +16,25 @@ function noMoveText(answer) {
 }
 
 // Shows the computer's move for the board as it is; a hint that comes back after the board has
-// changed is dropped.
+// changed is dropped. Every hint asked is help the game's record keeps.
 export async function hint(game) {
   const view = game.view;
-  const answer = await askEngine('hint', boardNumber(game.kind), view.cells);
+  noteHint(game.name);
+  game.unsaved = true;
+  const answer = await askEngine('hint', boardNumber(game.name), view.cells);
   if (answer === null || game.view !== view) return;
-  const arrow = $(`${game.kind}-hint`);
+  const arrow = part(game.name, 'hint');
   if (answer.outcome === 'move') {
     const { name, key } = game.shape.directions[answer.direction];
-    $(`${game.kind}-hint-glyph`).textContent = arrowGlyph(game, answer.direction);
-    $(`${game.kind}-hint-words`).textContent = touchFirst() ? capital(name) : `${capital(name)} (${key.toUpperCase()})`;
+    part(game.name, 'hint-glyph').textContent = arrowGlyph(game, answer.direction);
+    part(game.name, 'hint-words').textContent = touchFirst() ? capital(name) : `${capital(name)} (${key.toUpperCase()})`;
     arrow.title = `${name} (${key.toUpperCase()})`;
     arrow.hidden = false;
     arrow.dataset.direction = name;
-    announce(game.kind, `Hint: ${name}.`);
+    announce(game.name, `Hint: ${name}.`);
   } else {
     arrow.hidden = true;
-    announce(game.kind, noMoveText(answer));
+    announce(game.name, noMoveText(answer));
   }
 }
 
@@ -40,8 +42,8 @@ export async function hint(game) {
 const speeds = [['Slow', 600], ['Steady', 250], ['Quick', 80], ['Flat out', 0]];
 
 // Fills the board's speed control, which watching a kept game uses too.
-export function offerSpeeds(kind) {
-  $(`${kind}-speed`).replaceChildren(...speeds.map(([name, ms]) => new Option(name, String(ms), false, name === 'Steady')));
+export function offerSpeeds(name) {
+  part(name, 'speed').replaceChildren(...speeds.map(([label, ms]) => new Option(label, String(ms), false, label === 'Steady')));
 }
 
 let playing = null;  // the game autoplay plays, or null
@@ -49,31 +51,31 @@ let run = 0;  // a reply from a run that has since stopped is dropped
 let timer = null;
 
 function setAutoplay(game) {
-  if (playing) $(`${playing.kind}-auto`).setAttribute('aria-pressed', 'false');
+  if (playing) part(playing.name, 'auto').setAttribute('aria-pressed', 'false');
   playing = game;
   run += 1;
   clearTimeout(timer);
   timer = null;
-  if (game) $(`${game.kind}-auto`).setAttribute('aria-pressed', 'true');
+  if (game) part(game.name, 'auto').setAttribute('aria-pressed', 'true');
 }
 
 // Stops autoplay, saying so, if it is on.
 export function stopAutoplay() {
   if (!playing) return;
-  const { kind } = playing;
+  const { name } = playing;
   setAutoplay(null);
-  announce(kind, 'Autoplay stopped.');
+  announce(name, 'Autoplay stopped.');
 }
 
 async function step(game, current) {
-  const answer = await askEngine('decide', boardNumber(game.kind), game.view.cells);
+  const answer = await askEngine('decide', boardNumber(game.name), game.view.cells);
   if (current !== run) return;
   if (answer === null || answer.outcome !== 'move') {
     setAutoplay(null);
-    if (answer !== null) announce(game.kind, `Autoplay stopped. ${noMoveText(answer)}`);
+    if (answer !== null) announce(game.name, `Autoplay stopped. ${noMoveText(answer)}`);
     return;
   }
-  const delay = Number($(`${game.kind}-speed`).value);
+  const delay = Number(part(game.name, 'speed').value);
   play(game, answer.direction, { quiet: true, animate: delay > 0, computer: true });
   if (game.view.over) {
     setAutoplay(null);  // the game's own announcement stands
@@ -92,10 +94,10 @@ export function toggleAutoplay(game) {
     return;
   }
   if (game.view.over) {
-    announce(game.kind, 'Game over: start a new game for autoplay.');
+    announce(game.name, 'Game over: start a new game for autoplay.');
     return;
   }
   setAutoplay(game);
-  announce(game.kind, 'Autoplay on.');
+  announce(game.name, 'Autoplay on.');
   step(game, run);
 }

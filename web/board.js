@@ -1,9 +1,9 @@
-// Drawing: the boards' cells, the tiles with their motion, the scores, the game-over panel and
-// the lists of best games. Draws what it is given and decides nothing.
-import { $ } from './dom.js';
-import { bestGames } from './storage.js';
-import { actionKeys, shapes } from './core.js';
-import { titles, where, capital } from './words.js';
+// Drawing: the boards' cells (laid out from the core's geometry), the tiles with their motion,
+// the scores and the game-over panel. Draws what it is given and decides nothing.
+import { part, partId } from './dom.js';
+import { actionKeys } from './core.js';
+import { offers } from './panel.js';
+import { labelOf, where, capital } from './words.js';
 
 const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
 const motionMs = 100;
@@ -11,10 +11,41 @@ const motionMs = 100;
 const slideShare = 0.55;
 const mergeMs = Math.round(motionMs / slideShare);
 
+// How a board is drawn, from its geometry: rows that stand in by half a cell, or steps of half a
+// cell, make a board of hexagonal cells; any other is a grid of square cells, drawn in its blocks
+// (set apart from each other) where it plays in blocks.
+function layoutOf(shape) {
+  const columns = Math.max(...shape.cells.map((c) => c.x)) / 2 + 1;
+  const rows = shape.rows.length;
+  const staggered = shape.shifts.some((s) => s % 2 !== 0) || shape.directions.some((d) => d.dx % 2 !== 0);
+  if (staggered) return { kind: 'hex', columns, rows, block: 0 };
+  return { kind: 'grid', columns, rows, block: shape.block };
+}
+
 // Builds the board's cells row by row into its grid, and says its keys; onPick(index) on a
 // click. Returns the board and its cells.
-export function buildBoard(kind, shape, onPick) {
-  const board = $(`${kind}-board`);
+export function buildBoard(name, shape, onPick) {
+  const board = part(name, 'board');
+  const layout = layoutOf(shape);
+  board.classList.add(`${layout.kind}-board`);
+  const blocksAcross = layout.block ? Math.ceil(layout.columns / layout.block) : 1;
+  const blocksDown = layout.block ? Math.ceil(layout.rows / layout.block) : 1;
+  for (const [property, value] of [['--columns', layout.columns], ['--rows', layout.rows],
+    ['--block', layout.block || 1], ['--block-gaps-x', blocksAcross - 1], ['--block-gaps-y', blocksDown - 1]]) {
+    board.style.setProperty(property, value);
+  }
+  board.classList.toggle('blocks', layout.block > 0);
+  // The blocks' backdrops, under the cells.
+  for (let by = 0; layout.block && by < blocksDown; ++by) {
+    for (let bx = 0; bx < blocksAcross; ++bx) {
+      const backdrop = document.createElement('div');
+      backdrop.className = 'block';
+      backdrop.setAttribute('aria-hidden', 'true');
+      backdrop.style.setProperty('--bx', bx);
+      backdrop.style.setProperty('--by', by);
+      board.append(backdrop);
+    }
+  }
   const cells = [];
   let first = 0;
   for (const length of shape.rows) {
@@ -25,9 +56,12 @@ export function buildBoard(kind, shape, onPick) {
       const index = cells.length;
       cell.className = 'cell';
       cell.setAttribute('role', 'gridcell');
-      cell.id = `${kind}-cell-${index}`;
-      cell.style.setProperty('--x', place.x);
-      cell.style.setProperty('--y', place.y);
+      cell.id = partId(name, `cell-${index}`);
+      const column = place.x / 2;
+      for (const [property, value] of [['--x', place.x], ['--y', place.y], ['--column', column],
+        ['--bx', layout.block ? Math.floor(column / layout.block) : 0], ['--by', layout.block ? Math.floor(place.y / layout.block) : 0]]) {
+        cell.style.setProperty(property, value);
+      }
       cell.addEventListener('click', () => onPick(index));
       cell.dataset.place = capital(where(place));
       rowEl.append(cell);
@@ -36,34 +70,40 @@ export function buildBoard(kind, shape, onPick) {
     board.append(rowEl);
     first += length;
   }
-  describeKeys(kind, shape);
+  describeKeys(name, shape, layout);
   return { board, cells };
 }
 
 const upper = (key) => key.toUpperCase();
 
-// The button of each action that is not a move, where the board's panel has one.
+// The button of each action that is not a move.
 export const actionButtons = { undo: 'undo', hint: 'hint-button', bomb: 'bomb', magic: 'magic-button' };
+
+// The board's rows in words: "4 rows of 4", or each row's length.
+function rowsInWords(shape) {
+  const { rows } = shape;
+  return rows.every((length) => length === rows[0]) ? `${rows.length} rows of ${rows[0]}` : `rows of ${rows.join(', ')}`;
+}
 
 // The keys, as the core names them, under the board, on its label and on its buttons; and the
 // swipes, which the page tells instead where the device is touch-first (style.css chooses).
-function describeKeys(kind, shape) {
+function describeKeys(name, shape, layout) {
   const moves = shape.directions.map((d) => `${upper(d.key)} ${d.name}`).join(', ');
   const arrows = arrowDirections(shape) ? ' (or the arrow keys)' : '';
   const actions = Object.entries(actionButtons)
-    .filter(([, id]) => $(`${kind}-${id}`))
+    .filter(([action]) => offers(shape, action))
     .map(([action, id]) => {
-      $(`${kind}-${id}`).setAttribute('aria-keyshortcuts', actionKeys[action]);
+      part(name, id).setAttribute('aria-keyshortcuts', actionKeys[action]);
       return `${upper(actionKeys[action])} ${action}`;
     });
-  $(`${kind}-keys-text`).textContent = `Keys: ${moves}${arrows}; ${actions.join(', ')}.`;
+  part(name, 'keys-text').textContent = `Keys: ${moves}${arrows}; ${actions.join(', ')}.`;
   const names = shape.directions.map((d) => d.name);
-  $(`${kind}-swipes-text`).textContent =
+  part(name, 'swipes-text').textContent =
     `Swipe across the board to slide the tiles: ${names.slice(0, -1).join(', ')} or ${names.at(-1)}.`;
   const count = shape.cells.length;
-  $(`${kind}-board`).setAttribute('aria-label', `${capital(titles[kind])} board of ${count} cells in rows of ` +
-    `${shape.rows.join(', ')}. Keys ${shape.directions.map((d) => upper(d.key)).join(' ')} move` +
-    `${arrows}; swipe on a touch screen.`);
+  const blocks = layout.block ? `, played in blocks of ${layout.block} by ${layout.block}` : '';
+  part(name, 'board').setAttribute('aria-label', `${labelOf(shape)} board of ${count} cells in ${rowsInWords(shape)}` +
+    `${blocks}. Keys ${shape.directions.map((d) => upper(d.key)).join(' ')} move${arrows}; swipe on a touch screen.`);
   // The keys laid out as the directions point, around the board's middle.
   const lines = [-1, 0, 1].map((dy) => {
     const line = Array(9).fill(' ');
@@ -72,7 +112,7 @@ function describeKeys(kind, shape) {
     }
     return line.join('').trimEnd();
   });
-  $(`${kind}-keymap`).textContent = lines.filter((line) => line !== '').join('\n');
+  part(name, 'keymap').textContent = lines.filter((line) => line !== '').join('\n');
 }
 
 // The board's directions for the four arrow keys ({ arrowleft: index, ... }) when it has a
@@ -101,7 +141,7 @@ const exponent = (value) => Math.round(Math.log2(value));
 // Draws the game's view; with a move's trace, its tiles slide, merge and grow into place.
 export function render(game, trace) {
   finishAnimations(game);
-  const { view, cells, kind } = game;
+  const { view, cells, name } = game;
   const before = game.drawn;
   game.drawn = view.cells;
   for (let k = 0; k < cells.length; ++k) {
@@ -118,23 +158,30 @@ export function render(game, trace) {
       tile.setAttribute('aria-hidden', 'true');
       cell.append(tile);
     }
-    const digits = String(value).length;
-    tile.className = `tile k${Math.min(exponent(value), 13)}${digits > 2 ? ` d${Math.min(digits, 6)}` : ''}`;
+    tile.className = tileClass(value);
     tile.textContent = value;
   }
-  $(`${kind}-score`).value = view.score;
-  $(`${kind}-best`).value = view.best;
-  if (game.shape.bombs > 0) $(`${kind}-bombs`).value = view.bombs;
-  if (game.shape.magic > 0) $(`${kind}-magic`).value = view.magic;
-  const hintArrow = $(`${kind}-hint`);
+  part(name, 'score').value = view.score;
+  part(name, 'best').value = view.best;
+  if (game.shape.bombs > 0) part(name, 'bombs').value = view.bombs;
+  if (game.shape.magic > 0) part(name, 'magic').value = view.magic;
+  const hintArrow = part(name, 'hint');
   if (hintArrow) hintArrow.hidden = true;
   if (view.over) {
-    $(`${kind}-over-text`).textContent = view.score > game.bestAtStart
+    part(name, 'over-text').textContent = view.score > game.bestAtStart
       ? `Final score ${view.score}: a new best!`
       : `Final score ${view.score}. Best so far: ${view.best}.`;
+  } else {
+    part(name, 'shared').hidden = true;
   }
-  $(`${kind}-over`).hidden = !view.over;
+  part(name, 'over').hidden = !view.over;
   if (trace && before && !reducedMotion.matches) animate(game, trace, before);
+}
+
+// A tile's classes: its colour by the power of two, and a smaller size for more digits.
+function tileClass(value) {
+  const digits = String(value).length;
+  return `tile k${Math.min(exponent(value), 13)}${digits > 2 ? ` d${Math.min(digits, 7)}` : ''}`;
 }
 
 // The cell that held the nearer of a merge's two tiles: the core names the farther one, which
@@ -158,7 +205,7 @@ function partnerOf(shape, before, from, into) {
 // fades as the merged tile appears; gone when the motion ends or the next key finishes it.
 function ghost(game, cell, value, dx, dy) {
   const tile = document.createElement('span');
-  tile.className = `tile ghost k${Math.min(exponent(value), 13)}`;
+  tile.className = `${tileClass(value)} ghost`;
   tile.setAttribute('aria-hidden', 'true');
   tile.textContent = value;
   Object.assign(tile.style, {
@@ -201,48 +248,6 @@ function animate(game, trace, before) {
     }
     if (keyframes) {
       game.animations.push(tile.animate(keyframes, { duration, easing: 'ease-out' }));
-    }
-  }
-}
-
-// The ten best games of each board, as storage keeps them; those kept with their record have a
-// Watch button that calls onWatch(kind, game) (the one given before, when none is given).
-let watcher = () => {};
-export function renderBestGames(onWatch = watcher) {
-  watcher = onWatch;
-  for (const kind of Object.keys(shapes)) {
-    const list = $(`top-${kind}`);
-    list.replaceChildren();
-    const records = bestGames(kind);
-    if (records.length === 0) {
-      const li = document.createElement('li');
-      li.className = 'empty';
-      li.textContent = 'No finished games yet.';
-      list.append(li);
-    }
-    for (const record of records) {
-      const li = document.createElement('li');
-      const time = document.createElement('time');
-      time.dateTime = record.date;
-      time.textContent = new Date(record.date).toLocaleDateString(undefined,
-        { year: 'numeric', month: 'short', day: 'numeric' });
-      li.append(`${record.score}`, time);
-      if (record.computer) {
-        const who = document.createElement('span');
-        who.className = 'who';
-        who.textContent = 'computer';
-        li.append(who);
-      }
-      if (record.record) {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.className = 'button watch';
-        button.textContent = 'Watch';
-        button.setAttribute('aria-label', `Watch the ${titles[kind]} game of ${record.score}`);
-        button.addEventListener('click', () => onWatch(kind, record));
-        li.append(button);
-      }
-      list.append(li);
     }
   }
 }

@@ -1,25 +1,37 @@
-// The two games on the page: starting, resuming, playing and undoing through the core, drawing
-// the result, and keeping each game in storage at the moments that matter (a new game, game
-// over, the page going away) rather than on every key. Best is the best score any game of the
-// board has reached, scores later undone included (the core's rule, as at the terminal): the
-// core raises it as a game scores, and storage keeps it past the game.
+// The games on the page, one per board, each made when its board is first shown: starting,
+// resuming, playing and undoing through the core, drawing the result, the goal's moment, game
+// over, and keeping each game in storage at the moments that matter (a new game, game over, the
+// page going away) rather than on every key. Best is the best score any game of the board has
+// reached, scores later undone included (the core's rule, as at the terminal): the core raises it
+// as a game scores, and storage keeps it past the game.
 import * as core from './core.js';
-import { $, announce, note } from './dom.js';
-import { buildBoard, render, renderBestGames } from './board.js';
-import { bestScore, raiseBest, rankFinished, storedGame, storeGame, isCount, isInt32 } from './storage.js';
-import { titles, refusalText, capital } from './words.js';
+import { announce, note, part } from './dom.js';
+import { buildBoard, render } from './board.js';
+import { buildPanel } from './panel.js';
+import { bestScore, raiseBest, storedGame, storeGame, isCount, isInts } from './storage.js';
+import { rankFinished } from './statistics.js';
+import { labelOf, refusalText, capital, dayText } from './words.js';
 
 export const games = {};
 
-// Builds the board of kind on the page; onPick(game, index) when one of its cells is clicked.
-export function makeGame(kind, onPick) {
+// Builds the board's panel on the page; onPick(game, index) when one of its cells is clicked.
+export function makeGame(name, onPick) {
+  const shape = core.shapes[name];
+  const panel = buildPanel(shape);
   const game = {
-    kind, shape: core.shapes[kind], title: titles[kind],
-    view: null, bestAtStart: 0, recorded: false, animations: [], ghosts: [], unsaved: false,
+    name, shape, panel, label: labelOf(shape), called: shape.called,
+    view: null, bestAtStart: 0, recorded: false, computer: false, animations: [], ghosts: [], unsaved: false,
   };
-  Object.assign(game, buildBoard(kind, game.shape, (index) => onPick(game, index)));
-  games[kind] = game;
+  Object.assign(game, buildBoard(name, shape, (index) => onPick(game, index)));
+  games[name] = game;
   return game;
+}
+
+// Which game this is, above its scores: the day's game, or its seed.
+function sayWhich(game) {
+  const { day } = game.view;
+  part(game.name, 'which').textContent = day !== 0
+    ? `Daily game of ${dayText(day)}` : `Seed ${core.seedOf(game.name)}`;
 }
 
 function show(game, view, trace) {
@@ -31,57 +43,83 @@ function show(game, view, trace) {
 export function keep(game) {
   if (!game.unsaved) return;
   game.unsaved = false;
-  storeGame(game.kind, {
-    v: 2, data: core.save(game.kind), bestAtStart: game.bestAtStart, recorded: game.recorded,
+  storeGame(game.name, {
+    v: 2, data: core.save(game.name), bestAtStart: game.bestAtStart, recorded: game.recorded, computer: game.computer,
   });
-  raiseBest(game.kind, game.view.best);
+  raiseBest(game.name, game.view.best);
 }
 
 export function keepAll() {
   for (const game of Object.values(games)) keep(game);
 }
 
-export function startNew(game, seed) {
+// A new game from view (the core's, just started): nothing ranked, nothing of the computer's.
+function begun(game, view) {
   // The game given up may have reached a best that was never stored.
-  if (game.view) raiseBest(game.kind, game.view.best);
-  core.start(game.kind, seed);
-  core.setBest(game.kind, bestScore(game.kind));
-  game.bestAtStart = bestScore(game.kind);
+  if (game.view) raiseBest(game.name, game.view.best);
+  core.setBest(game.name, bestScore(game.name));
+  game.bestAtStart = bestScore(game.name);
   game.recorded = false;
-  show(game, core.show(game.kind));
+  game.computer = false;
+  hideGoal(game);
+  show(game, core.show(game.name));
+  sayWhich(game);
   game.unsaved = true;
   keep(game);
+  return view;
+}
+
+export function startNew(game, seed) {
+  begun(game, core.start(game.name, seed));
+}
+
+// The game of day (YYYYMMDD) on the board; false, the game unchanged, for a day the core
+// refuses.
+export function startDaily(game, day) {
+  const view = core.startDaily(game.name, day);
+  if (view === null) return false;
+  begun(game, view);
+  return true;
 }
 
 // Resumes the stored game when the core accepts it; true when it did.
 export function resume(game) {
-  const stored = storedGame(game.kind, game.title,
-    (v) => (v.v === 1 || v.v === 2) && Array.isArray(v.data) && v.data.length <= 1 << 22 &&
-      v.data.every(isInt32));
+  const stored = storedGame(game.name, `game of ${game.called}`,
+    (v) => (v.v === 1 || v.v === 2) && isInts(v.data));
   if (!stored) return false;
-  if (!core.restore(game.kind, stored.data)) {
-    note(`The stored ${game.title} game could not be read and was set aside.`);
+  if (!core.restore(game.name, stored.data)) {
+    note(`The stored game of ${game.called} could not be read and was set aside.`);
     return false;
   }
-  core.setBest(game.kind, bestScore(game.kind));
-  game.bestAtStart = isCount(stored.bestAtStart) ? stored.bestAtStart : bestScore(game.kind);
+  core.setBest(game.name, bestScore(game.name));
+  game.bestAtStart = isCount(stored.bestAtStart) ? stored.bestAtStart : bestScore(game.name);
   game.recorded = stored.recorded === true;
-  show(game, core.show(game.kind));
+  game.computer = stored.computer === true;
+  show(game, core.show(game.name));
+  sayWhich(game);
   // A game stored before records were kept is stored again as one.
   game.unsaved = stored.v !== 2;
   return true;
 }
 
+// Whether a new game would throw away play: the game is not over and has moves (or a score).
+export const inProgress = (game) => !game.view.over && (game.view.undo > 0 || game.view.score > 0);
+
 // The result of an action the core carried out, or its refusal said; true when carried out.
 function acted(game, view, { quiet = false, animate = false, context = {}, computer = false } = {}) {
   if (view.why) {
-    if (!quiet) announce(game.kind, refusalText(view.why, context));
+    if (!quiet) announce(game.name, refusalText(view.why, context));
     return false;
   }
   const before = game.view;
   show(game, view, animate ? view.trace : null);
   game.unsaved = true;
-  if (view.over && !before.over) gameOver(game, computer);
+  if (computer) game.computer = true;
+  if (view.over && !before.over) {
+    gameOver(game);
+  } else if (view.goal) {
+    goalReached(game, computer);
+  }
   return true;
 }
 
@@ -90,14 +128,14 @@ function acted(game, view, { quiet = false, animate = false, context = {}, compu
 export function play(game, direction, { quiet = false, animate = true, computer = false } = {}) {
   const before = game.view.cells;
   const named = game.shape.directions[direction];
-  const view = core.move(game.kind, direction);
+  const view = core.move(game.name, direction);
   if (!acted(game, view, { quiet, animate, computer, context: { direction: named } })) return false;
   globalThis.quonObserver?.moved?.({
-    kind: game.kind, before, direction, after: view.cells, spawned: view.trace.spawned, gain: view.gain,
+    board: game.name, before, direction, after: view.cells, spawned: view.trace.spawned, gain: view.gain,
   });
-  if (!quiet && !view.over) {
+  if (!quiet && !view.over && !view.goal) {
     const merged = view.cells.filter((_, k) => view.trace.merged[k] === 1);
-    announce(game.kind, merged.length
+    announce(game.name, merged.length
       ? `${capital(named.name)}: merged ${merged.join(', ')}, ${view.gain} points. Score ${view.score}.`
       : `${capital(named.name)}.`);
   }
@@ -105,31 +143,56 @@ export function play(game, direction, { quiet = false, animate = true, computer 
 }
 
 export function undo(game) {
-  if (acted(game, core.undo(game.kind))) announce(game.kind, `Undone. Score ${game.view.score}.`);
+  if (acted(game, core.undo(game.name))) announce(game.name, `Undone. Score ${game.view.score}.`);
 }
 
 // A bomb or magic on the cell: null when carried out (the caller says so), else the refusal's
 // name (already said).
 export function bomb(game, cell) {
-  const view = core.bomb(game.kind, cell.row, cell.column);
+  const view = core.bomb(game.name, cell.row, cell.column);
   acted(game, view, { context: { cell } });
   return view.why;
 }
 
 export function magic(game, value, cell) {
-  const view = core.magic(game.kind, value, cell.row, cell.column);
+  const view = core.magic(game.name, value, cell.row, cell.column);
   acted(game, view, { context: { cell } });
   return view.why;
 }
 
-function gameOver(game, computer) {
+// The move that first made the board's goal tile this game (the core says when: never again
+// after an undo, nor in a resumed game that holds it): a word over the board with Keep going
+// and New game, or for autoplay's move a word on the message line only.
+function goalReached(game, computer) {
+  const { goal } = game.shape;
+  const said = `Goal reached: ${goal}, the goal tile of ${game.called}.`;
+  if (computer) {
+    announce(game.name, said);
+    return;
+  }
+  part(game.name, 'goal-tile').textContent = String(goal);
+  part(game.name, 'goal-text').textContent = `${said} Keep going for a higher score, or start anew.`;
+  part(game.name, 'goal').hidden = false;
+  announce(game.name, `${said} Keep going, or start a new game.`);
+  part(game.name, 'goal-keep').focus();
+}
+
+export const goalShown = (game) => !part(game.name, 'goal').hidden;
+
+export function hideGoal(game) {
+  part(game.name, 'goal').hidden = true;
+}
+
+// Ranked once, as the game stood when it first reached game over: undone and ended again, it
+// is the same game.
+function gameOver(game) {
+  hideGoal(game);
   if (!game.recorded) {
     game.recorded = true;
-    rankFinished(game.kind, game.view.score, core.save(game.kind), computer);
-    renderBestGames();
+    rankFinished(game);
   }
   keep(game);
   const isNewBest = game.view.score > game.bestAtStart;
-  announce(game.kind, `Game over. Final score ${game.view.score}${isNewBest ? ', a new best' : ''}.`);
-  $(`${game.kind}-over-new`).focus();
+  announce(game.name, `Game over. Final score ${game.view.score}${isNewBest ? ', a new best' : ''}.`);
+  part(game.name, 'over-new').focus();
 }

@@ -2,7 +2,7 @@
 // for magic choose a value, then confirm. The core checks and applies; its refusals are said in
 // the page's words and the player picks again.
 import * as core from './core.js';
-import { $, announce, touchFirst } from './dom.js';
+import { announce, part, touchFirst } from './dom.js';
 import { bomb, magic } from './game.js';
 import { refusalText, where, capital } from './words.js';
 
@@ -25,20 +25,20 @@ function showCursor() {
 }
 
 export function beginPick(game, mode) {
-  const refused = core.refusalBefore(game.kind, mode);
+  const refused = core.refusalBefore(game.name, mode);
   if (refused) {
-    announce(game.kind, refusalText(refused));
+    announce(game.name, refusalText(refused));
     return;
   }
   endPick();
   pick = { game, mode, cursor: 0, picked: null };
   game.board.classList.add('picking');
-  $(`${game.kind}-pick`).hidden = false;
-  $(`${game.kind}-magic-label`).hidden = true;
-  $(`${game.kind}-confirm`).disabled = true;
+  part(game.name, 'pick').hidden = false;
+  part(game.name, 'magic-label').hidden = true;
+  part(game.name, 'confirm').disabled = true;
   const said = text[mode](touchFirst() ? 'tap' : 'pick');
-  $(`${game.kind}-pick-text`).textContent = said;
-  announce(game.kind, said);
+  part(game.name, 'pick-text').textContent = said;
+  announce(game.name, said);
   showCursor();
   game.board.focus();
 }
@@ -50,7 +50,7 @@ export function endPick() {
   for (const cell of game.cells) cell.classList.remove('cursor', 'picked');
   game.board.classList.remove('picking');
   game.board.removeAttribute('aria-activedescendant');
-  $(`${game.kind}-pick`).hidden = true;
+  part(game.name, 'pick').hidden = true;
   pick = null;
 }
 
@@ -60,39 +60,39 @@ export function pickCell(game, index) {
   pick.picked = index;
   showCursor();
   const place = where(game.shape.cells[index]);
-  const { kind } = game;
+  const { name } = game;
   if (pick.mode === 'bomb') {
-    $(`${kind}-pick-text`).textContent = `Clear the tile on ${place}?`;
+    part(name, 'pick-text').textContent = `Clear the tile on ${place}?`;
   } else {
-    $(`${kind}-magic-value`).replaceChildren(
-      ...core.magicValues(kind).map((v) => new Option(String(v), String(v))));
-    $(`${kind}-magic-label`).hidden = false;
-    $(`${kind}-pick-text`).textContent = `Put a tile on ${place}: choose its value.`;
+    part(name, 'magic-value').replaceChildren(
+      ...core.magicValues(name).map((v) => new Option(String(v), String(v))));
+    part(name, 'magic-label').hidden = false;
+    part(name, 'pick-text').textContent = `Put a tile on ${place}: choose its value.`;
   }
-  $(`${kind}-confirm`).disabled = false;
-  announce(kind, $(`${kind}-pick-text`).textContent);
-  $(pick.mode === 'magic' ? `${kind}-magic-value` : `${kind}-confirm`).focus();
+  part(name, 'confirm').disabled = false;
+  announce(name, part(name, 'pick-text').textContent);
+  part(name, pick.mode === 'magic' ? 'magic-value' : 'confirm').focus();
 }
 
 export function confirmPick() {
   if (!pick || pick.picked === null) return;
   const { game, mode, picked } = pick;
-  const { kind } = game;
+  const { name } = game;
   const cell = game.shape.cells[picked];
-  const value = Number($(`${kind}-magic-value`).value);
+  const value = Number(part(name, 'magic-value').value);
   const refused = mode === 'bomb' ? bomb(game, cell) : magic(game, value, cell);
   if (refused) {
-    $(`${kind}-pick-text`).textContent = `${refusalText(refused, { cell })} Pick another cell, or cancel.`;
+    part(name, 'pick-text').textContent = `${refusalText(refused, { cell })} Pick another cell, or cancel.`;
     pick.picked = null;
-    $(`${kind}-magic-label`).hidden = true;
-    $(`${kind}-confirm`).disabled = true;
+    part(name, 'magic-label').hidden = true;
+    part(name, 'confirm').disabled = true;
     showCursor();
     game.board.focus();
     return;
   }
   endPick();
   if (game.view.over) return;  // game over is said and focused instead
-  announce(kind, mode === 'bomb' ? `Bomb dropped: ${where(cell)} cleared.` : `Magic put a ${value} on ${where(cell)}.`);
+  announce(name, mode === 'bomb' ? `Bomb dropped: ${where(cell)} cleared.` : `Magic put a ${value} on ${where(cell)}.`);
   game.board.focus();
 }
 
@@ -100,7 +100,7 @@ export function cancelPick() {
   if (!pick) return;
   const { game } = pick;
   endPick();
-  announce(game.kind, 'Cancelled.');
+  announce(game.name, 'Cancelled.');
   game.board.focus();
 }
 
@@ -120,7 +120,7 @@ export function pickKey(key) {
     const { shape, view } = pick.game;
     pick.cursor = neighbour(shape, pick.cursor, ...arrows[key]);
     showCursor();
-    announce(pick.game.kind, `${capital(where(shape.cells[pick.cursor]))}: ${view.cells[pick.cursor] || 'empty'}`);
+    announce(pick.game.name, `${capital(where(shape.cells[pick.cursor]))}: ${view.cells[pick.cursor] || 'empty'}`);
     return true;
   }
   if (key === 'enter' || key === ' ') {

@@ -3,7 +3,7 @@
 // game in play, which comes back as it was when watching stops. Any key, or a tap anywhere,
 // stops it and does nothing else; a touch-first device is told of the tap, others of the key.
 import * as core from './core.js';
-import { $, announce, touchFirst } from './dom.js';
+import { $, announce, part, touchFirst } from './dom.js';
 import { render, finishAnimations } from './board.js';
 import { games } from './game.js';
 
@@ -11,7 +11,7 @@ let watching = null;  // { game, shown, timer }
 
 function say(text) {
   $('watch-text').textContent = text;
-  announce(watching.game.kind, text);
+  announce(watching.game.name, text);
 }
 
 // Any key or touch while watching stops it and does nothing else (a touch's click and swipe
@@ -32,7 +32,7 @@ function step() {
     say(`The game ends here, at ${score}. ${touchFirst() ? 'Tap to go' : 'Any key goes'} back to your game.`);
     return;
   }
-  const delay = Number($(`${game.kind}-speed`).value);
+  const delay = Number(part(game.name, 'speed').value);
   shown.view = view;
   render(shown, delay > 0 ? view.trace : null);
   watching.timer = setTimeout(step, delay);
@@ -40,12 +40,12 @@ function step() {
 
 // Starts watching the kept game on its board; false, with a word, when the core refuses its
 // record.
-export function watch(kind, kept) {
+export function watch(name, kept) {
   stopWatching();
-  const game = games[kind];
-  const started = core.watch(kind, kept.record);
+  const game = games[name];
+  const started = core.watch(name, kept.record);
   if (started === null) {
-    announce(kind, 'That game cannot be played again: its record does not lead to its score.');
+    announce(name, 'That game cannot be played again: its record does not lead to its score.');
     return false;
   }
   // Drawn like the game in play, with no claim to a new best.
@@ -53,13 +53,13 @@ export function watch(kind, kept) {
   watching = { game, shown, timer: null };
   for (const input of inputs) addEventListener(input, onInput, listening);
   $('watch').hidden = false;
-  say(`Watching ${kept.computer ? 'the computer\u2019s' : 'your'} ${game.title} game of ${kept.score}. ` +
+  say(`Watching ${kept.computer ? 'the computer\u2019s' : 'your'} game of ${kept.score} on ${game.called}. ` +
     `${touchFirst() ? 'Tap to stop.' : 'Any key stops.'}`);
   render(shown);
   // The Watch buttons are far down the page: the banner and the board come into view.
   $('watch').scrollIntoView({ block: 'start' });
   game.board.scrollIntoView({ block: 'nearest' });
-  watching.timer = setTimeout(step, Number($(`${kind}-speed`).value));
+  watching.timer = setTimeout(step, Number(part(name, 'speed').value));
   return true;
 }
 
@@ -73,6 +73,6 @@ export function stopWatching() {
   for (const input of inputs) removeEventListener(input, onInput, listening);
   $('watch').hidden = true;
   render(game);
-  announce(game.kind, `Back to your ${game.title} game.`);
+  announce(game.name, `Back to your game on ${game.called}.`);
   game.board.focus();
 }

@@ -1,12 +1,34 @@
-// The page's own words for what the core says: each board's title, each refusal reason by its
-// name, and a cell's place.
+// The page's own words for what the core says: each board's label, each refusal reason by its
+// name, a cell's place, a day.
 
-export const titles = { square: 'square', hex: 'hexagon' };
+const capital = (s) => s[0].toUpperCase() + s.slice(1);
+
+// A board's label on the page, from the core's title ("HEXAGON" is the hexagon's screen title):
+// "4x4", "Hexagon".
+export const labelOf = (shape) => capital(shape.title.toLowerCase());
 
 // A cell as a player reads it: "row 2, column 3".
 export const where = (cell) => `row ${cell.row}, column ${cell.column}`;
 
-const capital = (s) => s[0].toUpperCase() + s.slice(1);
+// A day as the core keeps it (YYYYMMDD) and as the page writes it (YYYY-MM-DD, UTC).
+export const dayText = (day) => `${String(Math.floor(day / 10000)).padStart(4, '0')}-` +
+  `${String(Math.floor(day / 100) % 100).padStart(2, '0')}-${String(day % 100).padStart(2, '0')}`;
+
+// The day of YYYY-MM-DD (a date of the calendar), or null.
+export function dayOf(text) {
+  const found = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text ?? '');
+  if (!found) return null;
+  const [year, month, day] = found.slice(1).map(Number);
+  const date = new Date(Date.UTC(year, month - 1, day));
+  if (date.getUTCFullYear() !== year || date.getUTCMonth() !== month - 1 || date.getUTCDate() !== day) return null;
+  return year * 10000 + month * 100 + day;
+}
+
+// Today in UTC, as the core keeps a day.
+export function today() {
+  const now = new Date();
+  return now.getUTCFullYear() * 10000 + (now.getUTCMonth() + 1) * 100 + now.getUTCDate();
+}
 
 // What the page says when the core refuses an action; context: { direction, cell }.
 const refusalWords = {

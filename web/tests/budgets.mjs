@@ -100,7 +100,7 @@ try {
       await page.keyboard.press('?');
       await page.waitForFunction((n) => window.timings.hint.length > n, {}, asked);
     }
-    if (await page.$eval('#square-over', (e) => !e.hidden)) await page.click('#square-over-new');
+    if (await page.$eval('#g-4x4-over', (e) => !e.hidden)) await page.click('#g-4x4-over-new');
   }
   const timings = await page.evaluate(() => window.timings);
   console.log(`key to board: median ${ms(median(timings.keyToBoard))}, max ` +
@@ -112,22 +112,22 @@ try {
   // Autoplay flat out for a minute from a new game on each board: each decision, posted to the
   // worker to its answer, at the default strength (the depth follows the board, as at the
   // terminal).
-  for (const kind of ['square', 'hex']) {
+  for (const board of ['4x4', 'hexagon']) {
     const auto = await chromium.browser.createBrowserContext();
     const played = await auto.newPage();
     await played.evaluateOnNewDocument(timeThePage);
-    await played.goto(`${server.origin}/?seed=99#${kind}`);
+    await played.goto(`${server.origin}/?seed=99&board=${board}`);
     await played.waitForSelector('html[data-ready]');
-    await played.select(`#${kind}-speed`, '0');
-    await played.click(`#${kind}-auto`);
+    await played.select(`#g-${board}-speed`, '0');
+    await played.click(`#g-${board}-auto`);
     await new Promise((resolve) => setTimeout(resolve, 60_000));
-    await played.click(`#${kind}-auto`);
+    await played.click(`#g-${board}-auto`);
     const asked = (await played.evaluate(() => window.timings.worker)).filter((t) => t.ask === 'decide');
     const byDepth = {};
     for (const t of asked) (byDepth[t.depth] ??= []).push(t.ms);
-    console.log(`${kind} autoplay decisions in the worker: median ${ms(median(asked.map((t) => t.ms)))}, max ` +
+    console.log(`${board} autoplay decisions in the worker: median ${ms(median(asked.map((t) => t.ms)))}, max ` +
       `${ms(max(asked.map((t) => t.ms)))} over ${asked.length} moves in 60 s (score ` +
-      `${await played.$eval(`#${kind}-score`, (e) => e.value)}); by depth: ` +
+      `${await played.$eval(`#g-${board}-score`, (e) => e.value)}); by depth: ` +
       Object.entries(byDepth).map(([depth, times]) => `${depth}: ${times.length} moves, median ${ms(median(times))}`).join('; '));
     await auto.close();
   }

@@ -1,5 +1,5 @@
 // The page as an app: its manifest and icons, one visit that leaves it playable with the network
-// gone (both boards and the engine's hint), and a new build that replaces the old one's cache.
+// gone (every board and the engine's hint), and a new build that replaces the old one's cache.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -18,7 +18,7 @@ after(async () => {
   await chromium?.close();
 });
 
-const cellsOf = (page, kind) => page.$$eval(`#${kind}-board [role=gridcell]`,
+const cellsOf = (page, board) => page.$$eval(`#g-${board}-board [role=gridcell]`,
   (cells) => cells.map((c) => Number(c.textContent) || 0));
 
 // A page in a context of its own (its own service workers and caches); page errors are kept for
@@ -35,11 +35,11 @@ async function open(origin, context) {
 const controlled = (page) => page.waitForFunction(() => navigator.serviceWorker.controller !== null);
 
 // Presses the keys in turn until one changes the board; says whether one did.
-async function moves(page, kind, keys) {
-  const before = await cellsOf(page, kind);
+async function moves(page, board, keys) {
+  const before = await cellsOf(page, board);
   for (const key of keys) {
     await page.keyboard.press(key);
-    if (JSON.stringify(await cellsOf(page, kind)) !== JSON.stringify(before)) return true;
+    if (JSON.stringify(await cellsOf(page, board)) !== JSON.stringify(before)) return true;
   }
   return false;
 }
@@ -98,7 +98,7 @@ test('the page installs as an app (manifest, icons, favicon) and, its cache clea
   }
 });
 
-test('after one visit the page loads and plays with the network gone: both boards, and a hint', async () => {
+test('after one visit the page loads and plays with the network gone: every board, and a hint', async () => {
   const server = await serve();
   const context = await chromium.browser.createBrowserContext();
   try {
@@ -127,14 +127,19 @@ test('after one visit the page loads and plays with the network gone: both board
     assert.deepEqual(fromNetwork, []);
     assert.deepEqual(failed, []);
 
-    assert.ok(await moves(page, 'square', ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']),
-      'no key moved the square board');
-    await page.click('#square-hint-button');
+    assert.ok(await moves(page, '4x4', ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']),
+      'no key moved the 4x4 board');
+    await page.click('#g-4x4-hint-button');
     await page.waitForFunction(() => document.querySelector('.game:not([hidden]) .announce').textContent.startsWith('Hint'));
     assert.match(await page.$eval('.game:not([hidden]) .announce', (e) => e.textContent), /^Hint: (left|right|up|down)\.$/);
 
-    await page.click('#tab-hex');
-    assert.ok(await moves(page, 'hex', ['a', 'd', 'w', 'e', 'z', 'x']), 'no key moved the hexagon');
+    // Every other board, made as it is first shown, offline too.
+    for (const tab of await page.$$eval('[role=tab]', (tabs) => tabs.map((t) => t.id))) {
+      await page.click(`#${tab}`);
+      const board = await page.$eval('.game:not([hidden])', (e) => e.dataset.board);
+      assert.ok(await moves(page, board, ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'a', 'd', 'w', 'e', 'z', 'x']),
+        `no key moved the ${board} board`);
+    }
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();

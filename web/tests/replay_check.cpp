@@ -1,70 +1,50 @@
-// Replays the boards the page showed through the native rules library: for each recorded move,
-// the board before it moved by the library must be the board the page showed after it, less the
-// cells the spawn filled (each of them empty after the move, now a 2 or a 4), with the same gain.
+// The page's games checked against the native game core, which draws its spawns from this
+// machine's C library (glibc's rand(), as the terminal's games do):
 //
-// Input, one move a line: "square" or "hex", the direction (0..3: left right up down; 0..5: a d
-// w e z x), the gain, then the cells before, the cells after and the spawned flags (16 or 19
-// each, row by row). Prints how many moves agreed; exits 1 at the first that does not.
-#include <array>
-#include <cstdio>
+//   replay_check moves FILE
+//     One move the page showed a line: the board's name, the direction, the gain, then the cells
+//     before, the cells after and the spawned flags (the board's cell count each). The board
+//     before, moved by the native board's own move, must be the board after less the cells the
+//     spawn filled (each empty after the move, now a 2 or a 4), with the same gain.
+//   replay_check records FILE
+//     One record the page kept a line: the board's name, then the record's ints. Each must decode
+//     and play back through the native core to the end it names, every spawn drawn as the
+//     terminal draws it.
+//   replay_check play BOARD SEED|YYYY-MM-DD DIRECTION...
+//     Prints the native game of that seed (or of that day's game) on the board: the score and the
+//     cells after the start, then after each direction played (a direction that changes nothing
+//     prints nothing).
+//   replay_check record BOARD SEED|YYYY-MM-DD DIRECTION...
+//     Prints the record (its ints) of the native game after the directions played.
+//   replay_check finish BOARD SEED|YYYY-MM-DD
+//     Plays the native game to its end, each move the first direction that changes the board,
+//     and prints the record of the game one move before its end, that move's direction, the
+//     score and cells at the end, and the text to share of the finished game (as a JSON string).
+//
+// Prints what agreed; exits 1 at the first that does not, 2 on a usage error.
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
-#include "rules/tile_rules.h"
+#include "game/board.h"
+#include "game/daily.h"
+#include "game/record.h"
+#include "game/replay.h"
+#include "game/session.h"
+#include "game/share.h"
 
 namespace {
 
-using square_move = void (*)(int[4][4], int&);
-using hex_move = void (*)(int*, int*, int*, int*, int*, int&);
+using quon::game::board;
 
-void square_left(int b[4][4], int& score) {
-  tile_rules::collapse_l(b);
-  tile_rules::merge_l(b, score);
-}
-void square_right(int b[4][4], int& score) {
-  tile_rules::collapse_r(b);
-  tile_rules::merge_r(b, score);
-}
-void square_up(int b[4][4], int& score) {
-  tile_rules::collapse_u(b);
-  tile_rules::merge_u(b, score);
-}
-void square_down(int b[4][4], int& score) {
-  tile_rules::collapse_d(b);
-  tile_rules::merge_d(b, score);
-}
-
-constexpr square_move square_moves[4] = {square_left, square_right, square_up, square_down};
-constexpr hex_move hex_moves[6] = {tile_rules::hcol_a, tile_rules::hcol_d, tile_rules::hcol_w,
-                                   tile_rules::hcol_e, tile_rules::hcol_z, tile_rules::hcol_x};
-
-// The library's result for the move, as cells row by row, and the gain.
-std::vector<int> moved_by_library(const std::string& kind, int direction,
-                                  const std::vector<int>& before, int& gain) {
-  gain = 0;
-  if (kind == "square") {
-    int b[4][4];
-    for (int k = 0; k < 16; ++k) {
-      b[k / 4][k % 4] = before[k];
-    }
-    square_moves[direction](b, gain);
-    std::vector<int> out(16);
-    for (int k = 0; k < 16; ++k) {
-      out[k] = b[k / 4][k % 4];
-    }
-    return out;
-  }
-  std::array<int, 19> cells{};
-  std::copy(before.begin(), before.end(), cells.begin());
-  int* const d = cells.data();
-  hex_moves[direction](d, d + 3, d + 7, d + 12, d + 16, gain);
-  return {cells.begin(), cells.end()};
-}
-
-bool read_cells(std::istringstream& in, std::size_t n, std::vector<int>& out) {
+bool read_ints(std::istringstream& in, std::size_t n, std::vector<int>& out) {
   out.resize(n);
   for (int& value : out) {
     if (!(in >> value)) {
@@ -74,52 +54,233 @@ bool read_cells(std::istringstream& in, std::size_t n, std::vector<int>& out) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: replay_check FILE\n";
-    return 2;
-  }
-  std::ifstream file(argv[1]);
+// Calls check(line, number) for each line of the file; the count of lines, or -1 when the file
+// cannot be read or check refuses a line.
+template <class Check>
+int each_line(const char* path, Check&& check) {
+  std::ifstream file(path);
   if (!file) {
-    std::cerr << "replay_check: cannot open " << argv[1] << '\n';
-    return 2;
+    std::cerr << "replay_check: cannot open " << path << '\n';
+    return -1;
   }
   std::string line;
-  int checked = 0;
   int number = 0;
   while (std::getline(file, line)) {
     ++number;
+    if (!check(line, number)) {
+      return -1;
+    }
+  }
+  return number;
+}
+
+int check_moves(const char* path) {
+  const int checked = each_line(path, [](const std::string& line, int number) {
     std::istringstream in(line);
-    std::string kind;
+    std::string name;
     int direction = -1;
     int gain = 0;
-    in >> kind >> direction >> gain;
-    const std::size_t n = kind == "square" ? 16 : 19;
-    const int directions = kind == "square" ? 4 : 6;
+    in >> name >> direction >> gain;
+    const board* on = quon::game::board_named(name);
     std::vector<int> before;
     std::vector<int> after;
     std::vector<int> spawned;
-    if ((kind != "square" && kind != "hex") || direction < 0 || direction >= directions ||
-        !read_cells(in, n, before) || !read_cells(in, n, after) || !read_cells(in, n, spawned)) {
+    if (on == nullptr || direction < 0 || direction >= on->shape.direction_count() ||
+        !read_ints(in, on->shape.cells.size(), before) ||
+        !read_ints(in, on->shape.cells.size(), after) ||
+        !read_ints(in, on->shape.cells.size(), spawned)) {
       std::cerr << "line " << number << ": not a recorded move\n";
-      return 1;
+      return false;
     }
-    int library_gain = 0;
-    const std::vector<int> moved = moved_by_library(kind, direction, before, library_gain);
-    bool agrees = library_gain == gain && moved != before;
-    for (std::size_t k = 0; k < n && agrees; ++k) {
+    std::vector<int> moved = before;
+    int native_gain = 0;
+    on->move(moved, direction, native_gain);
+    bool agrees = native_gain == gain && moved != before;
+    for (std::size_t k = 0; k < moved.size() && agrees; ++k) {
       agrees = spawned[k] != 0 ? moved[k] == 0 && (after[k] == 2 || after[k] == 4)
                                : moved[k] == after[k];
     }
     if (!agrees) {
-      std::cerr << "line " << number << ": the page's " << kind << " board after move " << direction
-                << " is not the library's\n";
-      return 1;
+      std::cerr << "line " << number << ": the page's " << name << " board after move " << direction
+                << " is not the native core's\n";
     }
-    ++checked;
+    return agrees;
+  });
+  if (checked < 0) {
+    return 1;
   }
-  std::cout << checked << " recorded moves agree with the library\n";
+  std::cout << checked << " recorded moves agree with the native core\n";
   return checked > 0 ? 0 : 1;
+}
+
+int check_records(const char* path) {
+  const int checked = each_line(path, [](const std::string& line, int number) {
+    std::istringstream in(line);
+    std::string name;
+    in >> name;
+    std::vector<int> ints;
+    for (int value = 0; in >> value;) {
+      ints.push_back(value);
+    }
+    const std::optional<quon::game::record> kept = quon::game::decode_ints(ints);
+    const board* on = quon::game::board_named(name);
+    if (!kept || on == nullptr || kept->on != on) {
+      std::cerr << "line " << number << ": not a record of " << name << '\n';
+      return false;
+    }
+    if (!quon::game::replay(*kept)) {
+      std::cerr << "line " << number << ": the page's record of " << name << " (seed " << kept->seed
+                << ", " << kept->actions.size()
+                << " actions) does not play back natively to its end\n";
+      return false;
+    }
+    return true;
+  });
+  if (checked < 0) {
+    return 1;
+  }
+  std::cout << checked << " recorded games play back in the native core\n";
+  return checked > 0 ? 0 : 1;
+}
+
+template <class Number>
+std::optional<Number> number_in(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// YYYY-MM-DD as 10000 * year + 100 * month + day.
+std::optional<int> day_in(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+    return std::nullopt;
+  }
+  const auto year = number_in<int>(text.substr(0, 4));
+  const auto month = number_in<int>(text.substr(5, 2));
+  const auto day = number_in<int>(text.substr(8, 2));
+  if (!year || !month || !day) {
+    return std::nullopt;
+  }
+  return *year * 10000 + *month * 100 + *day;
+}
+
+void print(const quon::game::session& game) {
+  std::cout << game.score();
+  for (const int value : game.cells()) {
+    std::cout << ' ' << value;
+  }
+  std::cout << '\n';
+}
+
+void print_record(const quon::game::session& game) {
+  const std::vector<int> ints = quon::game::encode_ints(game.to_record());
+  for (std::size_t k = 0; k < ints.size(); ++k) {
+    std::cout << (k > 0 ? " " : "") << ints[k];
+  }
+  std::cout << '\n';
+}
+
+void print_json_string(std::string_view text) {
+  std::cout << '"';
+  for (const char c : text) {
+    if (c == '\n') {
+      std::cout << "\\n";
+    } else {
+      if (c == '"' || c == '\\') {
+        std::cout << '\\';
+      }
+      std::cout << c;
+    }
+  }
+  std::cout << "\"\n";
+}
+
+// The native game of the board from the seed, or the day's game, as the terminal starts it.
+std::optional<quon::game::session> native_game(std::string_view name, std::string_view which) {
+  const board* on = quon::game::board_named(name);
+  const std::optional<int> day = day_in(which);
+  const std::optional<std::uint32_t> seed = on == nullptr ? std::nullopt
+                                            : day ? std::optional(quon::game::daily_seed(*day, *on))
+                                                  : number_in<std::uint32_t>(which);
+  if (!seed) {
+    std::cerr << "replay_check: no board " << name << " or no seed or day " << which << '\n';
+    return std::nullopt;
+  }
+  quon::game::session game(*on, quon::game::spawn_source::continuous, *seed);
+  game.start();
+  game.set_day(day.value_or(0));
+  return game;
+}
+
+int play(std::string_view mode, std::string_view name, std::string_view which, int count,
+         char** directions) {
+  std::optional<quon::game::session> game = native_game(name, which);
+  if (!game) {
+    return 2;
+  }
+  const bool boards = mode == "play";
+  if (boards) {
+    print(*game);
+  }
+  for (int k = 0; k < count; ++k) {
+    const std::optional<int> direction = number_in<int>(directions[k]);
+    if (!direction) {
+      std::cerr << "replay_check: no direction " << directions[k] << '\n';
+      return 2;
+    }
+    if (!game->act(quon::game::action::move(*direction)).refused() && boards) {
+      print(*game);
+    }
+  }
+  if (!boards) {
+    print_record(*game);
+  }
+  return 0;
+}
+
+int finish(std::string_view name, std::string_view which) {
+  std::optional<quon::game::session> game = native_game(name, which);
+  if (!game) {
+    return 2;
+  }
+  for (;;) {
+    const quon::game::session before = *game;
+    int played = -1;
+    for (int d = 0; d < game->shape().direction_count() && played < 0; ++d) {
+      if (!game->act(quon::game::action::move(d)).refused()) {
+        played = d;
+      }
+    }
+    if (played < 0 || game->over()) {
+      print_record(before);
+      std::cout << played << '\n';
+      print(*game);
+      print_json_string(quon::game::share_text(game->to_record()));
+      return played < 0 ? 1 : 0;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (mode == "moves" && argc == 3) {
+    return check_moves(argv[2]);
+  }
+  if (mode == "records" && argc == 3) {
+    return check_records(argv[2]);
+  }
+  if ((mode == "play" || mode == "record") && argc >= 4) {
+    return play(mode, argv[2], argv[3], argc - 4, argv + 4);
+  }
+  if (mode == "finish" && argc == 4) {
+    return finish(argv[2], argv[3]);
+  }
+  std::cerr << "usage: replay_check moves FILE | records FILE | play|record BOARD SEED|DAY "
+               "DIRECTION... | finish BOARD SEED|DAY\n";
+  return 2;
 }
