@@ -3,9 +3,11 @@
 //   size: WebAssembly and JavaScript the page may load, gzipped (budget 250 KB)
 //   first board: navigation start to the first board drawn (budget 300 ms)
 //   key to board: a key's handler to the board updated, in the same task (within one frame)
-//   hint: the computer player's hint as the page calls it (budget 150 ms)
+//   hint: the computer player's hint as the page calls it (budget 150 ms), on the 4x4 board and
+//     on every board of the table
 //   autoplay: each decision's time in the worker, by the depth the board chose
 import { serve, launch, codeSizes } from './support.mjs';
+import { nodeCore } from './pages.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const max = (xs) => Math.max(...xs);
@@ -51,16 +53,16 @@ function timeThePage() {
     },
   };
   addEventListener('DOMContentLoaded', () => {
-    // Each board's message line.
-    const lines = document.querySelectorAll('.announce');
+    // Each board's message line, wherever the page makes its panel.
     const watcher = new MutationObserver((changes) => {
-      const text = changes.at(-1).target.textContent;
-      if (hintAsked !== null && /^(Hint|No move|The computer)/.test(text)) {
+      const line = changes.map((c) => (c.target.nodeType === Node.TEXT_NODE ? c.target.parentElement : c.target))
+        .find((e) => e?.classList?.contains('announce'));
+      if (line && hintAsked !== null && /^(Hint|No move|The computer)/.test(line.textContent)) {
         window.timings.hint.push(performance.now() - hintAsked);
         hintAsked = null;
       }
     });
-    for (const line of lines) watcher.observe(line, { childList: true, characterData: true, subtree: true });
+    watcher.observe(document.body, { childList: true, characterData: true, subtree: true });
   });
 }
 
@@ -108,6 +110,27 @@ try {
   console.log(`hint, asked to shown (searched in the worker): median ${ms(median(timings.hint))}, max ${ms(max(timings.hint))} over ` +
     `${timings.hint.length} hints (budget 150 ms)`);
   await context.close();
+
+  // The hint on every board of the table, each from a game a few moves in: asked to shown.
+  const perBoard = [];
+  for (const board of Object.keys((await nodeCore()).shapes)) {
+    const hinted = await chromium.browser.createBrowserContext();
+    const asking = await hinted.newPage();
+    await asking.evaluateOnNewDocument(timeThePage);
+    await asking.goto(`${server.origin}/?seed=7&board=${board}`);
+    await asking.waitForSelector('html[data-ready]');
+    for (let i = 0; i < 12; ++i) {
+      const keys = await asking.$eval(`#g-${board}-keys-text`, (e) => [...e.textContent.matchAll(/(\S) (?:left|right|up|down)\b/g)].map((m) => m[1].toLowerCase()));
+      await asking.keyboard.press(keys[i % keys.length]);
+      const asked = await asking.evaluate(() => window.timings.hint.length);
+      await asking.keyboard.press('?');
+      await asking.waitForFunction((n) => window.timings.hint.length > n, {}, asked);
+    }
+    const { hint } = await asking.evaluate(() => window.timings);
+    perBoard.push(`${board} median ${ms(median(hint))}, max ${ms(max(hint))}`);
+    await hinted.close();
+  }
+  console.log(`hint on each board, over 12 hints each (budget 150 ms): ${perBoard.join('; ')}`);
 
   // Autoplay flat out for a minute from a new game on each board: each decision, posted to the
   // worker to its answer, at the default strength (the depth follows the board, as at the

@@ -190,6 +190,30 @@ test('accessibility: every board\'s cells and controls named, focus drawn, polit
   await finish(page);
 });
 
+test('every board: a hint names one of its moves and changes nothing; autoplay plays its moves until stopped', async () => {
+  const page = await open();
+  for (const board of boards()) {
+    await openBoard(page, board, '&seed=41');
+    const before = await cellsOf(page, board);
+    await page.click(sel(board, 'hint-button'));
+    await page.waitForFunction(() => /^(Hint|No move|The computer)/.test(document.querySelector('.game:not([hidden]) .announce').textContent),
+      { timeout: 30_000 });
+    const names = shapes[board].directions.map((d) => d.name);
+    const [, named] = (await announced(page)).match(/^Hint: ([a-z-]+)\.$/) ?? [];
+    assert.ok(names.includes(named), `${board}: ${await announced(page)}`);
+    assert.deepEqual(await cellsOf(page, board), before, board);
+    await page.select(sel(board, 'speed'), '0');
+    const from = await logged(page);
+    await page.click(sel(board, 'auto'));
+    await page.waitForFunction((n) => window.quonLog.length > n + 5, { timeout: 60_000 }, from);
+    await page.click(sel(board, 'auto'));
+    const moves = await page.evaluate((n) => window.quonLog.slice(n), from);
+    assert.ok(moves.every((m) => m.board === board && m.direction >= 0 && m.direction < names.length), board);
+    assert.equal(await page.$eval(sel(board, 'auto'), (e) => e.getAttribute('aria-pressed')), 'false', board);
+  }
+  await finish(page);
+});
+
 test('a seed, or a day, is the same game as the terminal\'s: the same first board and the same spawns', async () => {
   const page = await open();
   // Each row: what the address asks, and the native game's name for it.

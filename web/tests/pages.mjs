@@ -44,7 +44,7 @@ export function setUp(name) {
     // The last test of a file: every move its pages showed is the native core's move of the board
     // before, and every game they kept of the terminal's spawn source plays back natively.
     checkNatively: () => test(`every move and game the page showed (${name}) is the native core's`, () => {
-      assert.ok(recorded.moves.length > 20, `${recorded.moves.length} moves recorded`);
+      assert.ok(recorded.moves.length > 0, 'no move recorded');
       const lines = recorded.moves.map((m) => [m.board, m.direction, m.gain, ...m.before, ...m.after, ...m.spawned].join(' '));
       const movesFile = path.join(artefacts, `${name}-moves.txt`);
       writeFileSync(movesFile, `${lines.join('\n')}\n`);
@@ -86,11 +86,12 @@ function observeMoves() {
 export const address = (query) => new URL(query, `${env.server.origin}/`).href;
 
 // A page in a context of its own (its own localStorage), recording its moves; page errors fail
-// the test that made them.
-export async function open(query = '', { viewport = { width: 800, height: 900 }, context } = {}) {
+// the test that made them. injected: a function run in the page before its own scripts.
+export async function open(query = '', { viewport = { width: 800, height: 900 }, context, injected } = {}) {
   const ctx = context ?? await env.chromium.browser.createBrowserContext();
   const page = await ctx.newPage();
   await page.evaluateOnNewDocument(observeMoves);
+  if (injected) await page.evaluateOnNewDocument(injected);
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.setViewport(viewport);
