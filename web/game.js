@@ -53,8 +53,8 @@ export function keepAll() {
   for (const game of Object.values(games)) keep(game);
 }
 
-// A new game from view (the core's, just started): nothing ranked, nothing of the computer's.
-function begun(game, view) {
+// A game the core has just started: nothing ranked, nothing of the computer's.
+function begun(game) {
   // The game given up may have reached a best that was never stored.
   if (game.view) raiseBest(game.name, game.view.best);
   core.setBest(game.name, bestScore(game.name));
@@ -66,19 +66,18 @@ function begun(game, view) {
   sayWhich(game);
   game.unsaved = true;
   keep(game);
-  return view;
 }
 
 export function startNew(game, seed) {
-  begun(game, core.start(game.name, seed));
+  core.start(game.name, seed);
+  begun(game);
 }
 
 // The game of day (YYYYMMDD) on the board; false, the game unchanged, for a day the core
 // refuses.
 export function startDaily(game, day) {
-  const view = core.startDaily(game.name, day);
-  if (view === null) return false;
-  begun(game, view);
+  if (core.startDaily(game.name, day) === null) return false;
+  begun(game);
   return true;
 }
 

@@ -30,6 +30,7 @@ export function showBoard(name) {
   stopWatching();
   if (name !== active) stopAutoplay();
   endPick();
+  endQuestion();
   const game = opening(name);
   active = name;
   for (const other of Object.values(games)) other.panel.hidden = other !== game;
@@ -46,14 +47,19 @@ function endQuestion() {
   question = null;
 }
 
+// The goal's word goes, and any question, once the player does something else.
+function moveOn() {
+  endQuestion();
+  const game = shownGame();
+  if (game && goalShown(game)) hideGoal(game);
+}
+
 // What comes before any action of the player's own.
 export function interrupt() {
   stopWatching();
   stopAutoplay();
   endPick();
-  endQuestion();
-  const game = shownGame();
-  if (game && goalShown(game)) hideGoal(game);
+  moveOn();
 }
 
 // Starts what then() starts, at once where no play would be lost, else once the player says so
@@ -103,7 +109,7 @@ function dailyGame(game) {
 // What each action does on a board, when the board offers it.
 const actions = {
   undo: (game) => { interrupt(); undo(game); },
-  hint: (game) => { stopWatching(); endQuestion(); hint(game); },
+  hint: (game) => { stopWatching(); moveOn(); hint(game); },
   bomb: (game) => { interrupt(); beginPick(game, 'bomb'); },
   magic: (game) => { interrupt(); beginPick(game, 'magic'); },
 };
@@ -215,7 +221,7 @@ export function wire(game) {
     if (offers(game.shape, action)) on(actionButtons[action], () => actions[action](game));
   }
   offerSpeeds(name);
-  on('auto', () => { stopWatching(); endPick(); endQuestion(); toggleAutoplay(game); });
+  on('auto', () => { stopWatching(); endPick(); moveOn(); toggleAutoplay(game); });
   on('confirm', confirmPick);
   on('cancel', cancelPick);
   part(name, 'magic-value')?.addEventListener('keydown', (e) => {

@@ -101,6 +101,9 @@ async function start() {
   const seed = seedInAddress();
   asked = day !== null ? { day } : seed !== null ? { seed } : null;
   opened = boardInAddress() ?? core.firstBoard;
+  if (address.has('board') && address.get('board') !== opened) {
+    note(`The address asks for the board "${address.get('board')}", which is none of the page's: here is ${core.shapes[opened].called}.`);
+  }
   listen(open, randomSeed);
   onListedGames({
     watch: (name, kept) => {

@@ -263,6 +263,9 @@ test('the daily game: the terminal\'s game of the day, counted among the days pl
   await withStored(page, [], '?daily=2025-02-30');
   assert.match(await textOf(page, '#note'), /the daily game of "2025-02-30", which is no date/);
   assert.match(await textOf(page, sel('4x4', 'which')), /^Seed \d+$/);
+  // So is a board the page does not have.
+  await withStored(page, [], '?board=9x9');
+  assert.match(await textOf(page, '#note'), /the board "9x9", which is none of the page's: here is the 4x4 board/);
   await finish(page);
 });
 
