@@ -35,7 +35,7 @@ void terminal_screen::write_last() {
   }
   out += console::draw_screen(
       last_view_.shape, last_view_.cells,
-      {last_view_.title, last_view_.status, last_lines_, last_keys_, key_rows_}, style);
+      {last_view_.title, last_view_.status, last_lines_, last_keys_, most_keys_}, style);
   // Held in the stream's buffer (8 KB; the 4x4 board and the hexagon take about 2 at 80x24, 6 at
   // most in a large window) and written in one piece with whatever the turn adds, a prompt, when
   // the next key is read: only then is the terminal switched so that a key typed the moment the
@@ -61,7 +61,7 @@ void terminal_screen::write(const screen_view& view, std::span<const std::string
   last_view_ = view;
   last_lines_ = std::move(lines);
   last_keys_ = keys;
-  key_rows_ = static_cast<int>(std::ranges::count(most_keys, '\n')) + 1;
+  most_keys_ = most_keys;
   write_last();
 }
 

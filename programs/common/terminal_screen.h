@@ -65,12 +65,12 @@ class terminal_screen {
   console::colour_mode colour_ = console::colour_mode::none;
   bool clear_first_ = true;  // the first screen clears what the shell left
   // The last screen written, for a redraw: its view (whose shape is the board's geometry, which
-  // lasts as long as the program), its lines of message, its keys and the rows kept for keys.
+  // lasts as long as the program), its lines of message, its keys and the play screen's keys.
   bool written_ = false;
   screen_view last_view_;
   std::vector<std::string> last_lines_;
   std::string last_keys_;
-  int key_rows_ = 0;
+  std::string most_keys_;
   std::vector<std::string> notices_;
   std::string none_;
 

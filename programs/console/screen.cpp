@@ -316,6 +316,65 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
+// The longest start of line, ending before a run of `apart`, that fits the columns; npos where
+// none does.
+std::size_t fitting_end(std::string_view line, std::string_view apart, int columns) {
+  std::size_t end = std::string_view::npos;
+  for (std::size_t next = line.find(apart); next != std::string_view::npos;
+       next = line.find(apart, next + apart.size())) {
+    if (columns_of(line.substr(0, next)) > columns) {
+      break;
+    }
+    end = next;
+  }
+  return end;
+}
+
+// The key lines as the window's width allows: a line too wide goes on over as many lines as it
+// needs, broken between its entries (six blanks apart: "u  undo      b  bomb"), an entry too wide
+// between its words; a line that starts with a blank is part of a picture of keys and stays as it
+// is.
+std::vector<std::string_view> fitted_key_lines(std::string_view keys, int columns) {
+  std::vector<std::string_view> lines;
+  for (std::string_view line : split_lines(keys)) {
+    if (line.starts_with(' ')) {
+      lines.push_back(line);
+      continue;
+    }
+    while (columns_of(line) > columns) {
+      std::size_t end = fitting_end(line, "      ", columns);
+      if (end == std::string_view::npos) {
+        end = fitting_end(line, " ", columns);
+      }
+      if (end == std::string_view::npos) {
+        break;  // one word wider than the window: cut where it is drawn
+      }
+      lines.push_back(line.substr(0, end));
+      line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ', end)));
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The widest entry of the keys (six blanks apart), or picture line, that fitted_key_lines keeps
+// whole.
+int widest_key_entry(std::string_view keys) {
+  int widest = 0;
+  for (std::string_view line : split_lines(keys)) {
+    if (line.starts_with(' ')) {
+      widest = std::max(widest, columns_of(line));
+      continue;
+    }
+    for (std::size_t end = line.find("      "); !line.empty(); end = line.find("      ")) {
+      widest = std::max(widest, columns_of(line.substr(0, end)));
+      line.remove_prefix(end == std::string_view::npos ? line.size()
+                                                       : line.find_first_not_of(' ', end));
+    }
+  }
+  return widest;
+}
+
 constexpr int gap_beside_board = 3;
 
 int widest_number(std::span<const int> cells) {
@@ -401,8 +460,13 @@ int cell_width(std::span<const int> cells) { return odd_at_least(widest_number(c
 std::string draw_screen(const board_shape& shape, std::span<const int> cells,
                         const screen_text& text, const screen_style& style) {
   const int columns = style.size.columns;
-  const std::vector<std::string_view> key_lines = split_lines(text.keys);
-  const int key_rows = std::max(static_cast<int>(key_lines.size()), text.key_rows);
+  // The rows kept for keys at a width: the most lines of keys any screen shows there.
+  const auto key_rows_at = [&text](int width) {
+    return static_cast<int>(std::max(fitted_key_lines(text.keys, width).size(),
+                                     fitted_key_lines(text.most_keys, width).size()));
+  };
+  const std::vector<std::string_view> key_lines = fitted_key_lines(text.keys, columns);
+  const int key_rows = key_rows_at(columns);
   const int status_width = [&text] {
     int widest = 0;
     for (const std::string& line : text.status) {
@@ -482,9 +546,13 @@ std::string draw_screen(const board_shape& shape, std::span<const int> cells,
       return out + "\x1b[J";
     }
   }
+  // The size asked for holds the smallest board, with its status under it, and the play screen's
+  // keys with no entry cut; the same whatever this screen shows, whose keys fit those rows.
   const grid smallest{shape, cells, sizes.back(), style.chars, style.colour};
+  const int width = std::max(smallest.width(), widest_key_entry(text.most_keys));
   const std::string needed =
-      std::to_string(smallest.width()) + "x" + std::to_string(rows_needed(smallest, false));
+      std::to_string(width) + "x" +
+      std::to_string(rows_needed(smallest, false) - key_rows + key_rows_at(width));
   // The longest of these that fits the window, so that no word is cut while a shorter one fits.
   const std::string too_small[] = {
       "Make the window at least " + needed + " to see the board.",

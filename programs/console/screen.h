@@ -72,9 +72,9 @@ struct screen_text {
   std::span<const std::string> status;
   std::span<const std::string> message;
   std::string_view keys;  // one or more lines, separated by '\n'
-  // The rows kept for keys: the most lines of keys any screen of the program shows, so that the
-  // board takes the same room on each of them. Never fewer than the lines of keys.
-  int key_rows = 0;
+  // The keys of the program's screen with the most lines of them (its play screen; empty: keys):
+  // every screen keeps their rows, so that the board takes the same room on each of them.
+  std::string_view most_keys;
 };
 
 // The width of every cell's inside on a board holding these values at the usual size: room for

@@ -87,8 +87,8 @@ const std::vector<std::string> status = {"Score 1234", "Best  99999", "Bombs 5"}
 const std::vector<std::string> message = {"Invalid move!"};
 
 std::string draw(const board_shape& shape, const std::vector<int>& cells, screen_style style) {
-  return quon::console::draw_screen(shape, cells, {"quon", status, message, "keys one\nkeys two"},
-                                    style);
+  return quon::console::draw_screen(shape, cells,
+                                    {"quon", status, message, "keys one\nkeys two", ""}, style);
 }
 
 int display_columns(const std::string& line) {
@@ -233,6 +233,35 @@ TEST(Screen, ASmallerWindowGetsTheCompactBoardOrOneLineSayingWhatItNeeds) {
 
 // Play shows two lines of keys, autoplay one and the end none: with the rows of the most kept on
 // each, a window too small asks for one size, and at that size every one of them shows the board.
+// Keys of entries six blanks apart go on over more lines where the window is narrower than they
+// are, each entry whole; a picture of keys (its lines start with a blank) stays as it is.
+TEST(Screen, KeysTooWideForTheWindowGoOnOverMoreLinesEntriesWhole) {
+  const std::string keys =
+      "w a s d or arrows  move      u  undo      b  bomb      m  magic      ?  hint\n"
+      "v  save      h  record score      x  quit      Ctrl-L  redraw";
+  for (const int columns : {80, 60, 45}) {
+    SCOPED_TRACE(columns);
+    const std::vector<std::string> lines = quon::console::visible_lines(
+        quon::console::draw_screen(square, square_cells, {"quon", status, message, keys, keys},
+                                   {{columns, 30}, charset::ascii, {}}));
+    std::string shown;
+    for (const std::string& line : lines) {
+      EXPECT_LE(display_columns(line), columns) << line;
+      shown += line + '\n';
+    }
+    for (const char* entry :
+         {"w a s d or arrows  move", "u  undo", "b  bomb", "m  magic", "?  hint", "v  save",
+          "h  record score", "x  quit", "Ctrl-L  redraw"}) {
+      EXPECT_NE(shown.find(entry), std::string::npos) << entry;
+    }
+  }
+  const std::string picture = "Keys:   w   e\n      a       d    u undo, v save, ? hint, q quit";
+  const std::vector<std::string> lines = quon::console::visible_lines(
+      quon::console::draw_screen(hexagon, hex_cells, {"quon", status, message, picture, picture},
+                                 {{80, 30}, charset::ascii, {}}));
+  EXPECT_EQ(lines.back(), "      a       d    u undo, v save, ? hint, q quit");
+}
+
 TEST(Screen, AWindowTooSmallIsAskedForOneSizeThatHoldsEveryScreen) {
   const std::vector<std::string> no_message;
   const std::vector<std::string> final_words = {"Game over. Final score: 1234.", "New best score!",
@@ -246,9 +275,9 @@ TEST(Screen, AWindowTooSmallIsAskedForOneSizeThatHoldsEveryScreen) {
     const std::vector<int>& cells = shape.row_lengths.size() == 4 ? square_cells : hex_cells;
     std::vector<std::string> asked;
     for (const auto& screen : screens) {
-      const std::string drawn =
-          quon::console::draw_screen(shape, cells, {"quon", status, screen.message, screen.keys, 2},
-                                     {{30, 10}, charset::ascii, {}});
+      const std::string drawn = quon::console::draw_screen(
+          shape, cells, {"quon", status, screen.message, screen.keys, "keys one\nkeys two"},
+          {{30, 10}, charset::ascii, {}});
       asked.push_back(quon::console::visible_lines(drawn).at(0));
     }
     EXPECT_EQ(asked[1], asked[0]);
@@ -259,7 +288,8 @@ TEST(Screen, AWindowTooSmallIsAskedForOneSizeThatHoldsEveryScreen) {
                                         std::stoi(size.substr(size.find('x') + 1))};
     for (const auto& screen : screens) {
       const std::string drawn = quon::console::draw_screen(
-          shape, cells, {"quon", status, screen.message, screen.keys, 2}, {at, charset::ascii, {}});
+          shape, cells, {"quon", status, screen.message, screen.keys, "keys one\nkeys two"},
+          {at, charset::ascii, {}});
       EXPECT_EQ(read_back(drawn, charset::ascii).rows, expected_rows(shape, cells)) << size;
       EXPECT_LT(quon::console::visible_lines(drawn).size(), static_cast<std::size_t>(at.rows));
     }
@@ -341,7 +371,8 @@ TEST(Screen, EveryBoardFitsEveryWindowAndLargerWindowsGetLargerCells) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.columns) + "x" +
                    std::to_string(size.rows));
       const std::string drawn = quon::console::draw_screen(
-          shape, cells, {"QUON", widest_status, message, most_keys, 3}, {size, charset::ascii, {}});
+          shape, cells, {"QUON", widest_status, message, most_keys, most_keys},
+          {size, charset::ascii, {}});
       const std::vector<std::string> lines = quon::console::visible_lines(drawn);
       EXPECT_LT(lines.size(), static_cast<std::size_t>(size.rows));
       for (const std::string& line : lines) {
@@ -377,7 +408,7 @@ TEST(Screen, EveryBoardFitsEveryWindowAndLargerWindowsGetLargerCells) {
   const board_shape shape{usual.rows, usual.shifts};
   const auto extent_at = [&](quon::console::screen_size size) {
     return extent_of(quon::console::visible_lines(quon::console::draw_screen(
-        shape, square_cells, {"QUON", widest_status, message, most_keys, 3},
+        shape, square_cells, {"QUON", widest_status, message, most_keys, most_keys},
         {size, charset::ascii, {}})));
   };
   const board_extent usual_size = extent_at({80, 24});
