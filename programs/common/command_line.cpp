@@ -238,7 +238,8 @@ void write_help(const program_description& program, std::span<const key_help> ke
   std::cout << "Usage: " << name << " [--seed N]"
             << (program.chooses_board ? " [--board NAME]" : "")
             << " [--daily[=DATE]] [--color[=WHEN]]\n"
-            << "       " << name << " --autoplay [--depth N] [--delay MS] [--keep]\n"
+            << "       " << name
+            << " --autoplay [--seed N | --daily[=DATE]] [--depth N] [--delay MS] [--keep]\n"
             << "       " << name << " --replay[=N] [--delay MS] [--color[=WHEN]]\n"
             << "       " << name << " --stats[=clean] | --share[=N]"
             << (program.keeps_score_log ? " | --scores[=N]" : "") << '\n'
@@ -321,6 +322,11 @@ std::optional<std::string> conflict(const command_line& o) {
   }
   if (o.seed && o.daily) {
     return "--daily plays the day's own seed: it takes no --seed";
+  }
+  if (o.scores && o.board != nullptr && o.board->score_log == nullptr) {
+    return "--scores prints the high-score log, which only the 4x4 board keeps; --stats tells how "
+           "the games of " +
+           std::string(o.board->called) + " went";
   }
   return std::nullopt;
 }

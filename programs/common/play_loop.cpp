@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/daily.h"
 #include "game/saved_files.h"
 #include "game/share.h"
 #include "programs/common/high_score_table.h"
@@ -219,6 +220,9 @@ int play(game_face& face, terminal_screen& screen, const settings& chosen) {
   if (!resumed) {
     face.game.start();
     face.game.set_day(chosen.day);
+    if (chosen.day != 0) {
+      face.message = say::daily_game(game::day_text(chosen.day));
+    }
   }
   bool kept = false;
   for (;;) {

@@ -82,6 +82,10 @@ inline std::string game_over_keys(bool with_log, char quit) {
   return std::string(with_log ? "Press y, n, u or " : "Press n, u or ") + quit + '.';
 }
 inline constexpr std::string_view new_game = "New game.";
+// The day's game, said when it starts.
+inline std::string daily_game(std::string_view day) {
+  return "The daily game of " + std::string(day) + ": every player's game today.";
+}
 
 // The computer player's answers.
 inline constexpr std::string_view no_move = "No move changes the board.";

@@ -64,7 +64,8 @@ const one_player_program programs[] = {
       {"--scores=1000001"},
       {"--scores=ten"},
       {"--scores", "--seed", "1"},
-      {"--scores", "--autoplay"}},
+      {"--scores", "--autoplay"},
+      {"--scores", "--board", "hexagon"}},
      "SAVED_GAME.txt",
      "SAVED_GAME_4x4.txt",
      "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n100\n",
@@ -345,6 +346,9 @@ TEST_P(OnePlayer, StatsCountTheGamesPlayedAndShareTellsOne) {
 TEST_P(OnePlayer, TheDailyGameComesFromTheDate) {
   scoped_temp_dir dir;
   const std::string first = play(program.quit, dir, {"--daily=2027-01-02"}).output;
+  EXPECT_NE(first.find("\nThe daily game of 2027-01-02: every player's game today.\n"),
+            std::string::npos)
+      << first;
   EXPECT_EQ(play(program.quit, dir, {"--daily=2027-01-02"}).output, first);
   EXPECT_NE(play(program.quit, dir, {"--daily=2027-01-03"}).output, first);
   quon::testing::write_file(dir.path() / program.saved_file, program.other_game);
