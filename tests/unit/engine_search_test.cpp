@@ -402,6 +402,33 @@ TEST(EngineEvaluation, BoardAndTransposeEvaluateAlike) {
             engine::evaluate(engine::pack(transposed).board));
 }
 
+// The evaluation's figures on boards that reach each of its terms: room, runs of equal tiles with
+// nothing but gaps between, the order of a line (rising, falling or both) and the tiles' mass, a
+// run at a line's end as well as inside it. They follow from the weights that play chose
+// (evaluation.cpp): a change of a weight or a term changes them, and is measured with
+// quon_strength before they are written anew.
+TEST(EngineEvaluation, FiguresOfBoardsThatReachEveryTerm) {
+  struct figure {
+    const char* name;
+    board b;
+    float value;
+  };
+  const figure figures[] = {
+      {"empty", {}, 8640.0F},
+      {"a 2 in a corner", {{2, 0, 0, 0}, {}, {}, {}}, 8078.0F},
+      {"2 . 2 2 with a gap", {{2, 0, 2, 2}, {}, {}, {}}, 9007.0F},
+      {"a rising row and a falling one", {{2, 4, 8, 16}, {16, 8, 4, 2}, {}, {}}, -18951.479F},
+      {"a row up and down", {{4, 2, 8, 2}, {0, 4, 0, 4}, {}, {}}, -941.54327F},
+      {"a run at the end", {{0, 8, 4, 4}, {2, 0, 0, 2}, {}, {}}, 4020.3584F},
+      {"late and full",
+       {{2, 4, 8, 16}, {4096, 2048, 1024, 512}, {32, 64, 128, 256}, {2, 2, 4, 32768}},
+       -2950652.0F},
+  };
+  for (const figure& f : figures) {
+    EXPECT_FLOAT_EQ(engine::evaluate(engine::pack(f.b).board), f.value) << f.name;
+  }
+}
+
 // A small network of random weights in two stages, the second from the first 8 on: values no
 // player would choose, so that nothing but the search's own arithmetic can make it agree with the
 // slow way, gains and stages and all.

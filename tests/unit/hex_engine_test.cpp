@@ -109,6 +109,7 @@ TEST(HexEngineMove, PacksEveryPowerOfTwoUpTo2To30AndRefusesTheRest) {
     c[static_cast<std::size_t>(exponent % hex::cell_count)] = 1 << exponent;
     const hex::packing p = hex::pack(c.data());
     ASSERT_TRUE(p.representable) << exponent;
+    EXPECT_EQ(p.cell, -1);
     cells back{};
     hex::unpack(p.board, back.data());
     EXPECT_EQ(back, c);
@@ -125,6 +126,16 @@ TEST(HexEngineMove, PacksEveryPowerOfTwoUpTo2To30AndRefusesTheRest) {
     const hex::decision d = searcher.decide(board.data(), 2);
     EXPECT_EQ(d.result, outcome::unrepresentable);
     EXPECT_EQ(d.cell, 7);
+  }
+}
+
+// An empty board has nothing to move; a lone tile, wherever it stands, always has a move.
+TEST(HexEngineMove, AnEmptyBoardHasNoMoveALoneTileHasOne) {
+  EXPECT_TRUE(hex::no_move_left(packed(cells{})));
+  for (int k = 0; k < hex::cell_count; ++k) {
+    cells lone{};
+    lone[static_cast<std::size_t>(k)] = 2;
+    EXPECT_FALSE(hex::no_move_left(packed(lone))) << "a 2 on cell " << k;
   }
 }
 
@@ -153,44 +164,84 @@ TEST(HexEngineMove, FlagsAMergeBeyond2To30) {
   EXPECT_EQ(got.score_gain, std::uint64_t{1} << 30);
 }
 
-// The search's value of a position with few empty cells, worked out the slow way from the
-// library's own draws: a first value (4 one time in ten), a second (2 one time in ten), two tiles
-// one time in ten when two cells or more are empty, on cells drawn independently (the second
-// value overwriting the first on the same cell); then the best move, valued by the evaluation.
-float slow_best_move(hex::packed_board b) {
+// The search's value of a position just after a move, worked out the slow way from the library's
+// own draws: a first value (4 one time in ten), a second (2 one time in ten), two tiles one time in
+// ten when two cells or more are empty, on cells drawn independently (the second value overwriting
+// the first on the same cell). Each board the spawn can leave counts with its chance, valued by its
+// best move, and that move's board valued this way one move less deep, down to the evaluation. A
+// path less likely than one in a thousand stands on the evaluation; so do two tiles on two cells
+// where the likeliest of their boards (a 2 and a 4) is that unlikely, valued as the first tile's
+// board plus what the second changes in the evaluation.
+float slow_value_after_move(hex::packed_board b, int depth, float chance = 1.0F);
+
+float slow_value_before_move(hex::packed_board b, int depth, float chance) {
   float best = hex::lost_value();
   for (const direction d : hex::all_directions) {
     const hex::moved m = hex::move(b, d);
     if (m.board != b) {
-      best = std::max(best, hex::evaluate(m.board));
+      best = std::max(best, slow_value_after_move(m.board, depth - 1, chance));
     }
   }
   return best;
 }
 
-float slow_value_of_spawns(const cells& after_move) {
-  std::array<int, hex::cell_count> empty{};
-  int n = 0;
+hex::packed_board with_tile(hex::packed_board b, int cell, int value) {
+  cells c{};
+  hex::unpack(b, c.data());
+  c[static_cast<std::size_t>(cell)] = value;
+  return packed(c);
+}
+
+float slow_value_after_move(hex::packed_board b, int depth, float chance) {
+  cells c{};
+  hex::unpack(b, c.data());
+  std::vector<int> empty;
   for (int k = 0; k < hex::cell_count; ++k) {
-    if (after_move[static_cast<std::size_t>(k)] == 0) {
-      empty[static_cast<std::size_t>(n++)] = k;
+    if (c[static_cast<std::size_t>(k)] == 0) {
+      empty.push_back(k);
     }
   }
-  const float cells_count = static_cast<float>(n);
+  if (depth == 0 || chance < 1e-3F || empty.empty()) {
+    return hex::evaluate(b);
+  }
+  const auto n = static_cast<float>(empty.size());
+  const float each_pair = empty.size() >= 2 ? 0.1F / (n * n) : 0.0F;  // two given cells in turn
+  const float alone = empty.size() >= 2 ? 0.9F / n : 1.0F;            // one tile on a given cell
+  // A cell with one new tile: drawn alone, or drawn twice and left with the second value.
+  const float two = alone * 0.9F + each_pair * 0.1F;
+  const float four = alone * 0.1F + each_pair * 0.9F;
   float sum = 0.0F;
-  for (const auto& [first_value, first_chance] : {std::pair{2, 0.9F}, std::pair{4, 0.1F}}) {
-    for (const auto& [second_value, second_chance] : {std::pair{4, 0.9F}, std::pair{2, 0.1F}}) {
-      const float values = first_chance * second_chance;
-      const float two_tiles = n >= 2 ? 0.1F : 0.0F;
-      for (int p = 0; p < n; ++p) {
-        cells one = after_move;
-        one[static_cast<std::size_t>(empty[static_cast<std::size_t>(p)])] = first_value;
-        sum += values * (1.0F - two_tiles) / cells_count * slow_best_move(packed(one));
-        for (int q = 0; q < n && two_tiles > 0.0F; ++q) {
-          cells two = one;
-          two[static_cast<std::size_t>(empty[static_cast<std::size_t>(q)])] = second_value;
-          sum += values * two_tiles / (cells_count * cells_count) * slow_best_move(packed(two));
-        }
+  float first = 0.0F;
+  float second = 0.0F;
+  for (const int k : empty) {
+    const float with_two = slow_value_before_move(with_tile(b, k, 2), depth, chance * two);
+    const float with_four = slow_value_before_move(with_tile(b, k, 4), depth, chance * four);
+    sum += two * with_two + four * with_four;
+    first += 0.9F * with_two + 0.1F * with_four;
+    second += 0.1F * (hex::evaluate(with_tile(b, k, 2)) - hex::evaluate(b)) +
+              0.9F * (hex::evaluate(with_tile(b, k, 4)) - hex::evaluate(b));
+  }
+  if (empty.size() < 2) {
+    return sum;
+  }
+  if (chance * each_pair * 0.82F < 1e-3F) {
+    return sum + each_pair * (n - 1.0F) * (first + second);
+  }
+  for (std::size_t i = 0; i < empty.size(); ++i) {
+    for (std::size_t j = i + 1; j < empty.size(); ++j) {
+      // Two 2s or two 4s either way round; a 2 and a 4 as drawn, or the other way round.
+      const struct {
+        int at_i;
+        int at_j;
+        float chance;
+      } pairs[] = {{2, 2, 2.0F * each_pair * 0.09F},
+                   {4, 4, 2.0F * each_pair * 0.09F},
+                   {2, 4, each_pair * 0.82F},
+                   {4, 2, each_pair * 0.82F}};
+      for (const auto& pair : pairs) {
+        const hex::packed_board both =
+            with_tile(with_tile(b, empty[i], pair.at_i), empty[j], pair.at_j);
+        sum += pair.chance * slow_value_before_move(both, depth, chance * pair.chance);
       }
     }
   }
@@ -198,16 +249,36 @@ float slow_value_of_spawns(const cells& after_move) {
 }
 
 TEST(HexEngineSearch, WeighsTheSpawnsAsTheLibraryDrawsThem) {
-  hex::searcher searcher(12);
-  // One, two, three and five empty cells, with merges that a 2 or a 4 landing there would open.
-  const cells boards[] = {{2, 4, 8, 16, 32, 64, 128, 4, 8, 16, 32, 64, 0, 2, 4, 8, 256, 512, 1024},
-                          {2, 4, 8, 16, 32, 64, 128, 4, 8, 16, 32, 64, 0, 2, 4, 8, 256, 0, 1024},
-                          {2, 0, 8, 16, 32, 64, 128, 4, 8, 0, 32, 64, 0, 2, 4, 8, 256, 512, 1024},
-                          {0, 4, 8, 16, 0, 64, 128, 4, 8, 0, 2, 64, 0, 2, 4, 8, 256, 0, 1024}};
-  for (const cells& b : boards) {
-    const float expected = slow_value_of_spawns(b);
-    EXPECT_NEAR(searcher.value_after_move(packed(b), 1), expected, 1e-5F * std::abs(expected));
+  // One, two, three, five and seven empty cells, with merges that a 2 or a 4 landing there would
+  // open; one has cell 11 empty, the last that the packed board holds in its first word. Each to
+  // a depth at which the slow way is still quick; from depth 2 the cut-offs act.
+  const struct {
+    cells b;
+    int deepest;
+  } boards[] = {{{2, 4, 8, 16, 32, 64, 128, 4, 8, 16, 32, 64, 0, 2, 4, 8, 256, 512, 1024}, 3},
+                {{2, 4, 8, 16, 32, 64, 128, 4, 8, 16, 32, 64, 0, 2, 4, 8, 256, 0, 1024}, 3},
+                {{2, 0, 8, 16, 32, 64, 128, 4, 8, 0, 32, 64, 0, 2, 4, 8, 256, 512, 1024}, 2},
+                {{0, 4, 8, 16, 0, 64, 128, 4, 8, 0, 2, 64, 0, 2, 4, 8, 256, 0, 1024}, 2},
+                {{2, 4, 8, 16, 32, 64, 128, 4, 8, 16, 32, 0, 2, 2, 4, 8, 256, 512, 1024}, 3},
+                {{0, 2, 0, 16, 0, 4, 128, 0, 8, 0, 2, 64, 0, 2, 4, 8, 256, 0, 1024}, 2}};
+  // The table's size changes how much is searched again, never a value: the smallest one has
+  // boards of one search meet in its entries.
+  for (const int table_bits : {8, 12}) {
+    hex::searcher searcher(table_bits);
+    for (const auto& [b, deepest] : boards) {
+      // Deepest first: what a deeper search stored is no value of a shallower one.
+      for (int depth = deepest; depth >= 0; --depth) {
+        const float expected = slow_value_after_move(packed(b), depth);
+        EXPECT_NEAR(searcher.value_after_move(packed(b), depth), expected,
+                    1e-5F * std::abs(expected))
+            << "depth " << depth << ", table of 2^" << table_bits;
+      }
+    }
   }
+  // A board without an empty cell has no spawn to weigh: its evaluation, at any depth.
+  const cells full = {2, 4, 8, 16, 32, 64, 128, 4, 8, 16, 32, 64, 2, 2, 4, 8, 256, 512, 1024};
+  hex::searcher searcher(8);
+  EXPECT_EQ(searcher.value_after_move(packed(full), 2), hex::evaluate(packed(full)));
 }
 
 // Rows 1 to 5 as the game shows them.
@@ -330,6 +401,36 @@ TEST(HexEngineSearch, SameBoardAndDepthSameAnswerWhateverCameBefore) {
   hex::searcher fresh(16);
   EXPECT_EQ(fresh.decide(mid_game.data(), 3).positions, first.positions);
   EXPECT_EQ(fresh.decide(mid_game.data()).best, searcher.decide(mid_game.data()).best);
+  // Nor does a deeper search of the same board change a shallower one, or a hint given time
+  // for every depth it may search.
+  EXPECT_EQ(searcher.decide(mid_game.data(), 2).positions,
+            hex::searcher(16).decide(mid_game.data(), 2).positions);
+  const hex::decision hinted = searcher.hint(mid_game.data(), std::chrono::seconds(10), 2);
+  EXPECT_EQ(hinted.depth, 2);
+  EXPECT_EQ(hinted.positions,
+            hex::searcher(16).hint(mid_game.data(), std::chrono::seconds(10), 2).positions);
+  // The count of a fixed search: one that finds less in its table than it stored, or evaluates
+  // more than it must, changes it (as a faster search would, which writes it anew).
+  EXPECT_EQ(first.positions, 41646U);
+}
+
+// At depth 1 each move's board is evaluated once (a lone tile in the middle has six moves, all
+// alike by the board's symmetry), and of equal values the earlier direction is played. A depth
+// out of range is taken as the nearest; a board the engine cannot hold evaluates nothing.
+TEST(HexEngineSearch, ADepthOneDecisionEvaluatesEachMoveOnce) {
+  cells middle{};
+  middle[9] = 2;
+  hex::searcher searcher(12);
+  const hex::decision d = searcher.decide(middle.data(), 1);
+  EXPECT_EQ(d.best, direction::a);
+  EXPECT_EQ(d.positions, 6U);
+  const hex::decision shallower = searcher.decide(middle.data(), 0);
+  EXPECT_EQ(shallower.depth, 1);
+  EXPECT_EQ(shallower.positions, 6U);
+  // A hint that may look no deeper is the same search.
+  EXPECT_EQ(searcher.hint(middle.data(), std::chrono::seconds(10), 1).positions, 6U);
+  middle[0] = 3;
+  EXPECT_EQ(searcher.decide(middle.data(), 1).positions, 0U);
 }
 
 // A game replayed from a seed must see the same draws whether or not the engine thought between
@@ -358,6 +459,35 @@ TEST(HexEngineSearch, HintAnswersWithAMove) {
   EXPECT_EQ(rushed.result, outcome::move);
   EXPECT_EQ(rushed.depth, 1);
   EXPECT_EQ(rushed.best, searcher.decide(b.data(), 1).best);
+}
+
+// The evaluation's figures on boards that reach each of its terms: room, equal neighbours, the
+// order of a line (rising, falling or both) and the tiles' mass, in all three directions. They
+// follow from the weights that play chose (hex_evaluation.cpp): a change of a weight or a term
+// changes them, and is measured with quon_hex_strength before they are written anew.
+TEST(HexEngineEvaluation, FiguresOfBoardsThatReachEveryTerm) {
+  struct figure {
+    const char* name;
+    cells b;
+    float value;
+  };
+  const figure figures[] = {
+      {"empty", {}, 19950.0F},
+      {"a 2 in the middle",
+       board_of({0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0}), 18786.0F},
+      {"equal neighbours",
+       board_of({2, 2, 0}, {0, 4, 4, 0}, {0, 0, 0, 0, 8}, {0, 0, 0, 8}, {0, 0, 0}), 9974.2031F},
+      {"rising and falling rows",
+       board_of({2, 4, 8}, {16, 8, 4, 2}, {0, 0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0}), -4807.7964F},
+      {"up and down", board_of({4, 2, 8}, {2, 0, 4, 0}, {0, 4, 0, 4, 0}, {0, 0, 0, 0}, {0, 0, 0}),
+       7093.5151F},
+      {"mid-game",
+       board_of({2, 0, 4}, {8, 0, 16, 2}, {4, 32, 64, 2, 0}, {128, 256, 8, 4}, {0, 2, 1024}),
+       -613203.88F},
+  };
+  for (const figure& f : figures) {
+    EXPECT_FLOAT_EQ(hex::evaluate(packed(f.b)), f.value) << f.name;
+  }
 }
 
 // The evaluation is the same from every side of the hexagon, which is what lets the search carry
