@@ -233,23 +233,30 @@ TEST(SoloSavedGame, EndOfInputAtTheQuestionLeavesTheFileAlone) {
   EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), stored);
 }
 
-// A save is read back to be checked: where the write is cut short, the old file that is left holds
-// the very board of the game (seed 7's first) but another score, and holds no save of this game.
-TEST(SoloSavedGame, ASaveIsCheckedForTheScoreAsWellAsTheBoard) {
+// The library's file holding the board of the whole game kept beside it (seed 7's first) with
+// another score: a resume says it took the library's board and score alone, and a save cut short
+// by a file-size limit, which leaves both files as they were, is not said to be saved.
+TEST(SoloSavedGame, TheLibrarysFileIsHeldToItsScoreAsWellAsItsBoard) {
   scoped_temp_dir dir;
-  const std::string old_file = saved_file({0, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 4);
-  write_file(dir.path() / "SAVED_GAME.txt", old_file);
+  expect_exit_0(play("vx", dir));
+  const std::string library = saved_file({0, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 4);
+  write_file(dir.path() / "SAVED_GAME.txt", library);
+  EXPECT_NE(play("yx", dir).output.find(
+                "Only the board and score were resumed: SAVED_GAME.txt was changed since.\n"),
+            std::string::npos);
+
+  write_file(dir.path() / "SAVED_GAME.txt", library);
   run_options options;
   options.arguments = {"--seed", "7"};
   options.input = "nvx";
   options.working_directory = dir.path().string();
   options.file_size_limit = 8;
-  const run_result result = quon::testing::run_piped(QUON_PATH, options);
-  expect_exit_0(result);
-  EXPECT_NE(result.output.find("Could not create output file.\n"), std::string::npos);
-  EXPECT_NE(result.output.find("The game could not be saved.\n"), std::string::npos);
-  EXPECT_EQ(result.output.find("Game saved."), std::string::npos);
-  EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), old_file);
+  const run_result cut = quon::testing::run_piped(QUON_PATH, options);
+  expect_exit_0(cut);
+  EXPECT_NE(cut.output.find("Could not create output file.\n"), std::string::npos);
+  EXPECT_NE(cut.output.find("The game could not be saved.\n"), std::string::npos);
+  EXPECT_EQ(cut.output.find("Game saved."), std::string::npos);
+  EXPECT_EQ(read_file(dir.path() / "SAVED_GAME.txt"), library);
 }
 
 TEST(SoloSavedGame, FilesThatHoldNoGameAreNotOffered) {
