@@ -225,6 +225,143 @@ TEST(GridEngineSearch, DecidesLegalMovesTheSameEveryTime) {
   }
 }
 
+// The search's value of a position just after a move, worked out the slow way: a 2 nine times in
+// ten, else a 4, on each empty cell alike, then the best of the moves that change the board, its
+// result valued this way one move less deep, down to the evaluation (the search's own at depth
+// 0). A path less likely than one in a thousand stands on the evaluation. The positions are
+// chosen so that no spawn within their depth locks the board. From depth 3 the table takes the
+// value a board had on a likelier path for one where the cut-off would have stopped, so that the
+// search's values there depend on what its table kept: it is compared to depth 2.
+float slow_value_after_move(grid::searcher& s, const cells& c, int depth, float chance = 1.0F);
+
+float slow_value_before_move(grid::searcher& s, const cells& c, int depth, float chance) {
+  float best = 0.0F;
+  bool any = false;
+  for (const grid::direction d : grid::all_directions) {
+    cells after(c.size());
+    const grid::moved m = grid::move(s.played(), c, d, after);
+    EXPECT_FALSE(m.beyond_range);
+    if (m.result == grid::outcome::move) {
+      const float value = slow_value_after_move(s, after, depth - 1, chance);
+      best = any ? std::max(best, value) : value;
+      any = true;
+    }
+  }
+  EXPECT_TRUE(any) << "a spawn locked the board: choose another position";
+  return best;
+}
+
+float slow_value_after_move(grid::searcher& s, const cells& c, int depth, float chance) {
+  const auto n = static_cast<float>(std::count(c.begin(), c.end(), 0));
+  if (depth == 0 || chance < 1e-3F || n == 0.0F) {
+    return s.value_after_move(c, 0);
+  }
+  const float two = 0.9F / n;
+  const float four = 0.1F / n;
+  float sum = 0.0F;
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    if (c[k] == 0) {
+      cells spawned = c;
+      spawned[k] = 2;
+      sum += two * slow_value_before_move(s, spawned, depth, chance * two);
+      spawned[k] = 4;
+      sum += four * slow_value_before_move(s, spawned, depth, chance * four);
+    }
+  }
+  return sum;
+}
+
+TEST(GridEngineSearch, ValuesAPositionAsTheSpawnsWeighIt) {
+  for (const grid::board b : grid::all_boards) {
+    SCOPED_TRACE(grid::side_of(b));
+    const cells c = played_positions(b, 3, 11).back();
+    // The table's size changes how much is searched again, never a value; deepest first, as
+    // what a deeper search stored is no value of a shallower one.
+    for (const int table_bits : {8, 14}) {
+      grid::searcher fast(b, table_bits);
+      grid::searcher slow(b, 8);
+      for (int depth = 2; depth >= 0; --depth) {
+        const float expected = slow_value_after_move(slow, c, depth);
+        EXPECT_NEAR(fast.value_after_move(c, depth), expected, 1e-5F * std::abs(expected))
+            << "depth " << depth << ", table of 2^" << table_bits;
+      }
+    }
+    // A board without an empty cell has no spawn to weigh: its evaluation, at any depth.
+    cells full(c.size());
+    for (std::size_t k = 0; k < full.size(); ++k) {
+      full[k] = 2 << (k % 5);
+    }
+    grid::searcher searcher(b, 8);
+    EXPECT_EQ(searcher.value_after_move(full, 2), searcher.value_after_move(full, 0));
+  }
+}
+
+// A decision plays a move whose board is worth the most, worked out the slow way (equal ones,
+// by symmetry, may differ in their last bits), and of boards of equal worth the earlier (a lone
+// tile in the middle of 3 x 3 moves alike every way); at depth 1 each move's board is evaluated
+// once; depth 0 is taken as 1.
+TEST(GridEngineSearch, DecidesByTheSpawnsValues) {
+  for (const grid::board b : grid::all_boards) {
+    SCOPED_TRACE(grid::side_of(b));
+    const cells c = played_positions(b, 3, 11).back();
+    grid::searcher searcher(b, 14);
+    grid::searcher slow(b, 8);
+    for (int depth = 1; depth <= 2; ++depth) {
+      float values[4];
+      float best = 0.0F;
+      int moves = 0;
+      for (const grid::direction d : grid::all_directions) {
+        cells after(c.size());
+        if (grid::move(b, c, d, after).result == grid::outcome::move) {
+          values[static_cast<int>(d)] = slow_value_after_move(slow, after, depth - 1);
+          best = moves++ == 0 ? values[static_cast<int>(d)]
+                              : std::max(best, values[static_cast<int>(d)]);
+        }
+      }
+      const grid::decision d = searcher.decide(c, depth);
+      ASSERT_EQ(d.result, grid::outcome::move);
+      EXPECT_NEAR(values[static_cast<int>(d.best)], best, 1e-5F * std::abs(best))
+          << "depth " << depth;
+      if (depth == 1) {
+        EXPECT_EQ(d.positions, static_cast<std::uint64_t>(moves));
+        EXPECT_EQ(searcher.decide(c, 0).positions, d.positions);
+      }
+    }
+  }
+  cells middle(9);
+  middle[4] = 2;
+  EXPECT_EQ(grid::searcher(grid::board::square_3, 8).decide(middle, 1).best, grid::direction::left);
+}
+
+// The count of a fixed search on each board, and the default strength's depth and count there
+// (after it, from a fresh start): a search that finds less in its table than it stored, or
+// evaluates more than it must, changes them, as a faster or a stronger one would, which writes
+// them anew. A hint that may go no deeper than the default strength is that decision; given ten
+// seconds, it searches at least as deep.
+TEST(GridEngineSearch, AFixedSearchCountsItsPositions) {
+  struct figure {
+    std::uint64_t at_depth_3;
+    std::uint64_t positions;  // of the default strength
+    int depth;
+    grid::board b;
+  };
+  const figure figures[] = {
+      {2414, 56291, 10, grid::board::square_3}, {58277, 58985, 3, grid::board::square_5},
+      {72380, 782, 2, grid::board::square_6},   {108500, 1446, 2, grid::board::square_7},
+      {161520, 1918, 2, grid::board::square_8}, {11254, 47819, 4, grid::board::quadrant}};
+  for (const figure& f : figures) {
+    SCOPED_TRACE(grid::side_of(f.b));
+    grid::searcher searcher(f.b, 14);
+    const cells c = played_positions(f.b, 3, 11).back();
+    EXPECT_EQ(searcher.decide(c, 3).positions, f.at_depth_3);
+    const grid::decision chosen = searcher.decide(c);
+    EXPECT_EQ(chosen.depth, f.depth);
+    EXPECT_EQ(chosen.positions, f.positions);
+    EXPECT_EQ(searcher.hint(c, std::chrono::seconds(10), chosen.depth).positions, chosen.positions);
+    EXPECT_GE(searcher.hint(c, std::chrono::seconds(10), 12).depth, chosen.depth);
+  }
+}
+
 // Where only the moves along one line change the board, every search plays one of them; on a
 // board without a move, none.
 TEST(GridEngineSearch, PlaysTheOnlyMoveAndKnowsAStuckBoard) {
