@@ -232,7 +232,9 @@ def mutants_of_file(file, wanted):
     for index, (line, code) in enumerate(zip(lines, code_lines)):
         directive = continued or code.lstrip().startswith("#")
         continued = directive and line.endswith("\\")
-        if not directive and (wanted is None or index + 1 in wanted):
+        # A static_assert holds or the code does not build: no fault in one can pass the tests.
+        compile_time = code.lstrip().startswith("static_assert")
+        if not directive and not compile_time and (wanted is None or index + 1 in wanted):
             found += mutants_of_line(file, index + 1, line, code, previous_code)
         if code.strip():
             previous_code = code
@@ -330,11 +332,18 @@ def coverage(copy, preset, tests):
 FAILED = re.compile(r"^\s*\d+ - (.+?) \(([^()]*)\)$")
 
 
-def run_tests(copy, preset, numbers, jobs, timeout):
-    """None when every test passed, else the first that failed or timed out."""
+PASSED = re.compile(r"Test +#(\d+): .* Passed +([\d.]+) sec")
+
+
+def run_tests(copy, preset, numbers, jobs, timeout, took=None):
+    """None when every test passed, else the first that failed or timed out; each passed test's
+    time into took, when given."""
     command = ["ctest", "--preset", preset, "-I", "0,0,0," + ",".join(map(str, numbers)),
                "--stop-on-failure", "--timeout", str(timeout), "-j", str(2 * jobs)]
     result = run(command, cwd=copy)
+    if took is not None:
+        for m in PASSED.finditer(result.stdout):
+            took[int(m.group(1))] = float(m.group(2))
     if result.returncode == 0:
         return None
     failures = result.stdout.partition("The following tests FAILED:")[2]
@@ -372,37 +381,42 @@ def main():
 
 
 def mutate_cpp(options, wanted, mutants):
-
     started = time.monotonic()
     jobs = options.jobs or max(1, 8 // options.copies)
     copies = [options.scratch.resolve() / f"copy-{k}" for k in range(options.copies)]
     print(f"mutate: {len(mutants)} mutants in {len(wanted)} files; building {len(copies)} copies "
           f"in {options.scratch}", file=sys.stderr)
 
+    unbuilt = []
+
     def prepare(copy):
+        # A run stopped half way may have left a fault in a copy: the sync takes it out.
         copy.mkdir(parents=True, exist_ok=True)
         sync(copy)
         built = build(copy, options.preset, jobs)
         if built.returncode != 0:
-            sys.exit(f"mutate: the unchanged code does not build in {copy}:\n{built.stdout[-3000:]}")
+            unbuilt.append(f"mutate: the unchanged code does not build in {copy}:\n{built.stdout[-3000:]}")
 
     threads = [threading.Thread(target=prepare, args=(copy,)) for copy in copies]
     for thread in threads:
         thread.start()
     for thread in threads:
         thread.join()
+    if unbuilt:
+        sys.exit(unbuilt[0])
 
     tests = tests_of(copies[0], options.preset)
     covered = coverage(copies[0], options.preset, tests)
     tests_for = {}
     for file in wanted:
         tests_for[file] = [n for n, files in covered.items() if files is None or file in files]
-    # The tests as they stand must pass, or they tell nothing; their slowest sets the time-out.
+    # The tests as they stand must pass, or they tell nothing; their time sets the time-out.
     every = sorted({n for numbers in tests_for.values() for n in numbers})
     baseline_start = time.monotonic()
     broken = set()
+    took = {}
     while every:
-        failed = run_tests(copies[0], options.preset, every, jobs, 600)
+        failed = run_tests(copies[0], options.preset, every, jobs, 600, took)
         if failed is None:
             break
         number = next(n for n in every if tests[n - 1]["name"] == failed.removesuffix(" (timed out)"))
@@ -411,8 +425,12 @@ def mutate_cpp(options, wanted, mutants):
         every.remove(number)
     baseline = time.monotonic() - baseline_start
     timeout = int(60 + 3 * baseline)
+    # The quick tests first, and the slow ones only for a fault they all let through: most
+    # faults are killed in seconds.
     for file in tests_for:
-        tests_for[file] = [n for n in tests_for[file] if n not in broken]
+        kept = [n for n in tests_for[file] if n not in broken]
+        quick = [n for n in kept if took.get(n, 0.0) < 1.0]
+        tests_for[file] = [group for group in (quick, [n for n in kept if n not in quick]) if group]
     print(f"mutate: the unchanged code passes its {len(every)} tests in {baseline:.0f} s; "
           f"each mutant's tests time out after {timeout} s", file=sys.stderr)
 
@@ -426,8 +444,9 @@ def mutate_cpp(options, wanted, mutants):
                 if not queue:
                     return
                 mutant = queue.pop(0)
-            numbers = tests_for[mutant.file]
-            if not numbers:
+            groups = tests_for[mutant.file]
+            tried = time.monotonic()
+            if not groups:
                 outcome, detail = "survived", "no test covers it"
             else:
                 path = copy / mutant.file
@@ -439,14 +458,17 @@ def mutate_cpp(options, wanted, mutants):
                     if build(copy, options.preset, jobs).returncode != 0:
                         outcome, detail = "not built", ""
                     else:
-                        failed = run_tests(copy, options.preset, numbers, jobs, timeout)
+                        failed = None
+                        for numbers in groups:
+                            failed = failed or run_tests(copy, options.preset, numbers, jobs, timeout)
                         outcome, detail = ("killed", failed) if failed else ("survived", "")
                 finally:
                     path.write_text(original)
             with lock:
                 results.append((mutant, outcome, detail))
-                print(f"[{len(results)}/{len(mutants)}] {outcome}: {mutant.describe()}"
-                      + (f" ({detail})" if detail else ""), file=sys.stderr, flush=True)
+                print(f"[{len(results)}/{len(mutants)}, {time.monotonic() - tried:.0f} s] {outcome}: "
+                      f"{mutant.describe()}" + (f" ({detail})" if detail else ""), file=sys.stderr,
+                      flush=True)
 
     threads = [threading.Thread(target=work, args=(copy,)) for copy in copies]
     for thread in threads:
