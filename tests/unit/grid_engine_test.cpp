@@ -333,6 +333,31 @@ TEST(GridEngineSearch, DecidesByTheSpawnsValues) {
   EXPECT_EQ(grid::searcher(grid::board::square_3, 8).decide(middle, 1).best, grid::direction::left);
 }
 
+// The evaluation's figures (the search's value at depth 0) on a position early in a game of each
+// board and on one later, whose lines reach every term: room, equal tiles, order and mass. They
+// follow from the weights that play chose (grid_engine.cpp): a change of a weight or a term
+// changes them, and is measured with quon_strength before they are written anew.
+TEST(GridEngineSearch, TheEvaluationsFiguresOnPositionsOfPlay) {
+  struct figure {
+    float early;
+    float late;
+    grid::board b;
+  };
+  const figure figures[] = {{3827.0F, 844.19678F, grid::board::square_3},
+                            {11673.0F, -68566.812F, grid::board::square_5},
+                            {17433.098F, -60122.668F, grid::board::square_6},
+                            {23743.098F, -29233.32F, grid::board::square_7},
+                            {31096.098F, -2023.0869F, grid::board::square_8},
+                            {7020.0F, 3840.0F, grid::board::quadrant}};
+  for (const figure& f : figures) {
+    SCOPED_TRACE(grid::side_of(f.b));
+    grid::searcher searcher(f.b, 8);
+    const std::vector<cells> played = played_positions(f.b, 40, 11);
+    EXPECT_FLOAT_EQ(searcher.value_after_move(played[2], 0), f.early);
+    EXPECT_FLOAT_EQ(searcher.value_after_move(played.back(), 0), f.late);
+  }
+}
+
 // The count of a fixed search on each board, and the default strength's depth and count there
 // (after it, from a fresh start): a search that finds less in its table than it stored, or
 // evaluates more than it must, changes them, as a faster or a stronger one would, which writes
