@@ -153,6 +153,7 @@ TEST(GridEngineMove, RefusesBoardsItCannotHoldAtTheirFirstSuchCell) {
            {searcher.decide(c, 2), searcher.decide(c), searcher.hint(c)}) {
         EXPECT_EQ(d.result, grid::outcome::unrepresentable) << refused;
         EXPECT_EQ(d.cell, 5) << refused;
+        EXPECT_EQ(d.positions, 0U) << refused;
       }
     }
     grid::searcher searcher(b, 8);
@@ -371,12 +372,12 @@ TEST(GridEngineSearch, AFixedSearchCountsItsPositions) {
     grid::board b;
   };
   const figure figures[] = {
-      {2414, 56291, 10, grid::board::square_3}, {58277, 58985, 3, grid::board::square_5},
-      {72380, 782, 2, grid::board::square_6},   {108500, 1446, 2, grid::board::square_7},
-      {161520, 1918, 2, grid::board::square_8}, {11254, 47819, 4, grid::board::quadrant}};
+      {2414, 53110, 10, grid::board::square_3}, {58277, 58985, 3, grid::board::square_5},
+      {72380, 782, 2, grid::board::square_6},   {107064, 1446, 2, grid::board::square_7},
+      {161520, 1918, 2, grid::board::square_8}, {11254, 46734, 4, grid::board::quadrant}};
   for (const figure& f : figures) {
     SCOPED_TRACE(grid::side_of(f.b));
-    grid::searcher searcher(f.b, 14);
+    grid::searcher searcher(f.b);  // the board's own table
     const cells c = played_positions(f.b, 3, 11).back();
     EXPECT_EQ(searcher.decide(c, 3).positions, f.at_depth_3);
     const grid::decision chosen = searcher.decide(c);
