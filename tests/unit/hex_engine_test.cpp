@@ -123,9 +123,10 @@ TEST(HexEngineMove, PacksEveryPowerOfTwoUpTo2To30AndRefusesTheRest) {
     EXPECT_FALSE(p.representable) << refused;
     EXPECT_EQ(p.cell, 7) << refused;
     hex::searcher searcher(10);
-    const hex::decision d = searcher.decide(board.data(), 2);
-    EXPECT_EQ(d.result, outcome::unrepresentable);
-    EXPECT_EQ(d.cell, 7);
+    for (const hex::decision& d : {searcher.decide(board.data(), 2), searcher.hint(board.data())}) {
+      EXPECT_EQ(d.result, outcome::unrepresentable);
+      EXPECT_EQ(d.cell, 7);
+    }
   }
 }
 
