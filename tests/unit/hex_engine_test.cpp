@@ -250,9 +250,10 @@ float slow_value_after_move(hex::packed_board b, int depth, float chance) {
 }
 
 TEST(HexEngineSearch, WeighsTheSpawnsAsTheLibraryDrawsThem) {
-  // One, two, three, five and seven empty cells, with merges that a 2 or a 4 landing there would
-  // open; one has cell 11 empty, the last that the packed board holds in its first word. Each to
-  // a depth at which the slow way is still quick; from depth 2 the cut-offs act.
+  // One, two, three, five, seven and twelve empty cells, with merges that a 2 or a 4 landing
+  // there would open; one has cell 11 empty, the last that the packed board holds in its first
+  // word. Each to a depth at which the slow way is still quick; from depth 2 the cut-offs act,
+  // and with twelve empty cells two tiles are valued by the first alone at once.
   const struct {
     cells b;
     int deepest;
@@ -261,7 +262,8 @@ TEST(HexEngineSearch, WeighsTheSpawnsAsTheLibraryDrawsThem) {
                 {{2, 0, 8, 16, 32, 64, 128, 4, 8, 0, 32, 64, 0, 2, 4, 8, 256, 512, 1024}, 2},
                 {{0, 4, 8, 16, 0, 64, 128, 4, 8, 0, 2, 64, 0, 2, 4, 8, 256, 0, 1024}, 2},
                 {{2, 4, 8, 16, 32, 64, 128, 4, 8, 16, 32, 0, 2, 2, 4, 8, 256, 512, 1024}, 3},
-                {{0, 2, 0, 16, 0, 4, 128, 0, 8, 0, 2, 64, 0, 2, 4, 8, 256, 0, 1024}, 2}};
+                {{0, 2, 0, 16, 0, 4, 128, 0, 8, 0, 2, 64, 0, 2, 4, 8, 256, 0, 1024}, 2},
+                {{0, 2, 0, 0, 0, 4, 0, 0, 8, 0, 0, 64, 0, 2, 0, 0, 0, 0, 16}, 2}};
   // The table's size changes how much is searched again, never a value: the smallest one has
   // boards of one search meet in its entries.
   for (const int table_bits : {8, 12}) {
