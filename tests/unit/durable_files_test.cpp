@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -263,6 +264,34 @@ TEST_P(DurableWrite, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsOne) {
     EXPECT_EQ(read_file("game.txt"), c.followed ? w.text : previous);
     EXPECT_TRUE(fs::is_symlink(w.file));
   }
+}
+
+// A link whose path, put together with its folder's, would fill a whole path (PATH_MAX) leads
+// nowhere the system could open: reported, and nothing written past the path's room.
+TEST_P(DurableWrite, ALinkTooLongToFollowIsReported) {
+  const writer& w = GetParam();
+  fs::create_directory("a");
+  fs::create_symlink(std::string(PATH_MAX - 2, 'x'), "a/x");
+  fs::create_symlink("a/x", w.file);
+  captured_output out;
+  w.write();
+  EXPECT_EQ(out.text(), not_written);
+  EXPECT_EQ(entries(), (names{"a", w.file}));
+}
+
+// Started with standard input closed, a program's first file takes descriptor 0: it is a file
+// like any other.
+TEST_P(DurableWrite, DescriptorZeroIsAFileLikeAnyOther) {
+  const writer& w = GetParam();
+  write_file(w.file, previous);
+  const run_result saved = run_in_child([&] {
+    close(STDIN_FILENO);
+    w.write();
+  });
+  ASSERT_TRUE(child_succeeded(saved));
+  EXPECT_EQ(saved.output, "");
+  EXPECT_EQ(read_file(w.file), w.text);
+  EXPECT_EQ(entries(), names{w.file});
 }
 
 TEST_P(DurableWrite, ALinkToNothingYetCreatesItsTarget) {
