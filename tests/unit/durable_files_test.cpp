@@ -4,21 +4,27 @@
 // Faults that would touch the test itself (limits, another user, a kill) are made in children.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "files/lines.h"
 #include "rules/tile_rules.h"
 #include "tests/support/capture.h"
 #include "tests/support/library_hex_board.h"
@@ -292,6 +298,44 @@ TEST_P(DurableWrite, DescriptorZeroIsAFileLikeAnyOther) {
   EXPECT_EQ(saved.output, "");
   EXPECT_EQ(read_file(w.file), w.text);
   EXPECT_EQ(entries(), names{w.file});
+}
+
+// In a child: no more than eight descriptors beyond those it holds already.
+void few_descriptors_left() {
+  const auto open_now = static_cast<rlim_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+  const rlimit few{open_now + 8, open_now + 8};
+  if (setrlimit(RLIMIT_NOFILE, &few) != 0) {
+    _exit(125);
+  }
+}
+
+// The library's own reading of the file a writer wrote.
+void read_back(const writer& w) {
+  int score = 0;
+  if (std::string_view(w.file) == square_file) {
+    tile_rules::board b{};
+    tile_rules::openfile(b, score);
+  } else {
+    quon::hex_board b{};
+    tile_rules::openh(b.r1, b.r2, b.r3, b.r4, b.r5, score);
+  }
+}
+
+// Written and read back again and again with few descriptors to spare, as in a long session:
+// each save and each read gives its descriptors back.
+TEST_P(DurableWrite, SavesAndReadsGiveTheirDescriptorsBack) {
+  const writer& w = GetParam();
+  const run_result many = run_in_child([&] {
+    few_descriptors_left();
+    for (int k = 0; k < 40; ++k) {
+      w.write();
+      read_back(w);
+    }
+  });
+  ASSERT_TRUE(child_succeeded(many));
+  EXPECT_EQ(many.output, "");
+  EXPECT_EQ(read_file(w.file), w.text);
 }
 
 TEST_P(DurableWrite, ALinkToNothingYetCreatesItsTarget) {
@@ -660,18 +704,21 @@ TEST(DurableLog, GamesAppendingAtOnceLoseAndSplitNoRecord) {
   EXPECT_EQ(quon::testing::append_at_once(score_log_name, 4, 2000, append_record, score_saved), "");
 }
 
-// Cut after three bytes of the record: the cut record leaves nothing that the next one could be
-// joined to.
+// Cut after one or three bytes of the record, in a log with records or in an empty one: the cut
+// record leaves nothing that the next one could be joined to.
 TEST(DurableLog, ARecordCutShortIsReportedAndLeavesNoTrace) {
   scoped_temp_dir dir;
-  const std::string earlier = "Ann 3\nBob 40\n";
-  write_file(score_log_name, earlier);
-  EXPECT_EQ(quon::testing::append_with_room(score_log_name, 3, append_record, {"Carla", 16}),
-            name_prompt + not_written);
-  EXPECT_EQ(read_file(score_log_name), earlier);
-
+  for (const std::string earlier : {"Ann 3\nBob 40\n", ""}) {
+    for (const long long room : {1, 3}) {
+      SCOPED_TRACE(std::to_string(room) + " bytes of room after " + std::to_string(earlier.size()));
+      write_file(score_log_name, earlier);
+      EXPECT_EQ(quon::testing::append_with_room(score_log_name, room, append_record, {"Carla", 16}),
+                name_prompt + not_written);
+      EXPECT_EQ(read_file(score_log_name), earlier);
+    }
+  }
   EXPECT_EQ(append_record({"Dan", 8}), score_saved);
-  EXPECT_EQ(read_file(score_log_name), earlier + "Dan 8\n");
+  EXPECT_EQ(read_file(score_log_name), "Dan 8\n");
 }
 
 // The caller learns what the player was told: the answer comes from the append itself, so no
@@ -699,6 +746,56 @@ TEST(DurableLog, RecordHighScoreAnswersWhetherTheRecordWasWritten) {
             name_prompt + not_written + "lost");
   EXPECT_EQ(answer({"Dan", 8}), score_saved + "written");
   EXPECT_EQ(read_file(score_log_name), "Ann 3\nDan 8\n");
+}
+
+// A call interrupted before (a key read at the terminal, by a resize) can leave errno at EINTR:
+// an append and a read that then succeed are taken for what they did, once, and end.
+TEST(DurableLog, AnEarlierInterruptedCallChangesNothing) {
+  scoped_temp_dir dir;
+  write_file(score_log_name, "Ann 3\n");
+  run_options limited;
+  limited.limit = std::chrono::seconds(5);
+  const run_result appended = run_in_child(
+      [&] {
+        errno = EINTR;
+        std::cout << append_record({"Bob", 40});
+      },
+      limited);
+  ASSERT_TRUE(child_succeeded(appended)) << (appended.timed_out ? "still appending" : "");
+  EXPECT_EQ(appended.output, score_saved);
+  EXPECT_EQ(read_file(score_log_name), "Ann 3\nBob 40\n");
+
+  const run_result read = run_in_child(
+      [&] {
+        errno = EINTR;
+        const int error = quon::files::read_lines(
+            score_log_name, 64,
+            {[](std::string_view line) { std::cout << line << '|'; }, [] { std::cout << '!'; }});
+        std::cout << error;
+      },
+      limited);
+  ASSERT_TRUE(child_succeeded(read)) << (read.timed_out ? "still reading" : "");
+  EXPECT_EQ(read.output, "Ann 3|Bob 40|0");
+}
+
+// Appended and read again and again with few descriptors to spare: each append and each read
+// gives its descriptor back.
+TEST(DurableLog, AppendsAndReadsGiveTheirDescriptorsBack) {
+  scoped_temp_dir dir;
+  const run_result many = run_in_child([&] {
+    few_descriptors_left();
+    for (int k = 0; k < 40; ++k) {
+      std::cout << (append_record({"Ann", k}) == score_saved ? "" : "lost ");
+      std::cout << (quon::files::read_lines(score_log_name, 64, {[](std::string_view) {}, [] {}}) ==
+                            0
+                        ? ""
+                        : "unread ");
+    }
+  });
+  ASSERT_TRUE(child_succeeded(many));
+  EXPECT_EQ(many.output, "");
+  const std::string kept = read_file(score_log_name);
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 40);
 }
 
 TEST(DurableLog, ALogThatCannotGrowAtAllIsReported) {
