@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace quon::engine {
@@ -12,8 +13,9 @@ namespace {
 
 constexpr unsigned char magic[4] = {'Q', 'N', 'E', 'T'};
 constexpr std::uint32_t version = 2;
-// A file may ask for no more weights than this (128 MiB of memory).
-constexpr std::size_t most_weights = std::size_t{1} << 26U;
+// A file may ask for no more weights than this: four stages of four tuples of six cells (512 MiB
+// of address space, of which a network takes only the part it holds).
+constexpr std::size_t most_weights = std::size_t{1} << 28U;
 
 // Reads the file front to back; every read is checked against what is left.
 class reader {
@@ -200,21 +202,15 @@ std::unique_ptr<network> network::read(std::span<const unsigned char> bytes) {
       all > most_weights || not_zero > all) {
     return nullptr;
   }
-  // A stage starts as a copy of the one before it, made once that one is whole, and takes its
-  // differences as they come.
-  n->weights_.assign(all, 0);
-  std::size_t copied = 1;  // stages that hold their start
-  const auto start_stages_to = [&n, &copied](std::size_t stage) {
-    for (; copied <= stage; ++copied) {
-      const auto from =
-          n->weights_.begin() + static_cast<std::ptrdiff_t>((copied - 1) * n->per_stage_);
-      std::copy_n(from, n->per_stage_, from + static_cast<std::ptrdiff_t>(n->per_stage_));
-    }
-  };
+  // Stage 0 holds its weights as they are; a later stage 0 where it has none of its own (see
+  // weight_at). Untouched, the memory stays the system's zero pages: only the places a stage
+  // holds take memory.
+  n->weights_.reset(static_cast<std::int16_t*>(std::calloc(all, sizeof(std::int16_t))));
+  if (!n->weights_) {
+    return nullptr;
+  }
   std::span<const unsigned char> stream = r.rest();
-  std::int16_t* const weights = n->weights_.data();
   std::size_t at = 0;
-  std::size_t stage_ends = n->per_stage_;  // where the stage of at ends
   for (std::uint32_t k = 0; k < not_zero; ++k) {
     std::uint64_t zeros = 0;
     std::uint64_t zigzag = 0;
@@ -223,18 +219,16 @@ std::unique_ptr<network> network::read(std::span<const unsigned char> bytes) {
       return nullptr;
     }
     at += static_cast<std::size_t>(zeros);
-    if (at >= stage_ends) {
-      start_stages_to(at / n->per_stage_);
-      stage_ends = (at / n->per_stage_ + 1) * n->per_stage_;
-    }
+    const std::size_t stage = at / n->per_stage_;
     const auto magnitude = static_cast<std::int32_t>(zigzag >> 1U);
-    const std::int32_t weight = weights[at] + ((zigzag & 1U) != 0 ? -magnitude - 1 : magnitude);
-    if (weight < INT16_MIN || weight > INT16_MAX) {
+    const std::int32_t weight =
+        (stage == 0 ? 0 : n->weight_at(stage - 1, at - stage * n->per_stage_)) +
+        ((zigzag & 1U) != 0 ? -magnitude - 1 : magnitude);
+    if (weight < -INT16_MAX || weight > INT16_MAX) {
       return nullptr;
     }
-    weights[at++] = static_cast<std::int16_t>(weight);
+    n->weights_[at++] = static_cast<std::int16_t>(stage > 0 && weight == 0 ? own_zero : weight);
   }
-  start_stages_to(stages - 1);
   if (!stream.empty()) {
     return nullptr;
   }
@@ -251,19 +245,28 @@ int network::stage_of(packed_board b) const {
 }
 
 float network::value(packed_board b) const {
-  const std::int16_t* stage = weights_.data() + per_stage_ * static_cast<std::size_t>(stage_of(b));
+  const auto stage = static_cast<std::size_t>(stage_of(b));
+  const std::int16_t* const weights = weights_.get() + per_stage_ * stage;
   const ntuple::images im(b);
-  std::int32_t sum = 0;
+  // Every address first, so that their loads (most of them misses) overlap.
+  std::uint32_t at[8 * most_tuples];
+  int count = 0;
   for (int t = 0; t < tuple_count_; ++t) {
-    const std::int16_t* table = stage + offsets_[t];
     const ntuple::tuple& tuple = tuples_[t];
-    // The eight addresses first, so that their loads (most of them misses) overlap.
-    std::uint32_t at[8];
-    for (int k = 0; k < 8; ++k) {
-      at[k] = tuple.index(im.of[k]);
+    const auto offset = static_cast<std::uint32_t>(offsets_[t]);
+    for (const packed_board image : im.of) {
+      at[count++] = offset + tuple.index(image);
     }
-    for (const std::uint32_t i : at) {
-      sum += table[i];
+  }
+  std::int32_t sum = 0;
+  if (stage == 0) {
+    for (int k = 0; k < count; ++k) {
+      sum += weights[at[k]];
+    }
+  } else {
+    for (int k = 0; k < count; ++k) {
+      const std::int16_t w = weights[at[k]];
+      sum += w == 0 ? weight_at(stage - 1, at[k]) : w == own_zero ? 0 : w;
     }
   }
   const float learnt = unit_ * static_cast<float>(sum);

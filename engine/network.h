@@ -7,10 +7,10 @@
 //   u64 mask of each tuple (ntuple.h); u32 first largest tile exponent of stages 1, 2, ...;
 //   f32 value of one weight unit; f32 share of the engine's own evaluation (0 to 1);
 //   u32 count of differences that are not zero;
-//   the weights, stage by stage, within a stage tuple by tuple, 16^cells each, as 16-bit integers
-//   in units, each stage but the first as its differences from the stage before: for each
-//   difference that is not zero, the count of zero differences before it (since the last that
-//   was not) and then the difference zigzagged (0, -1, 1, -2, ... as 0, 1, 2, 3, ...), each a
+//   the weights, stage by stage, within a stage tuple by tuple, 16^cells each, as integers from
+//   -32767 to 32767 in units, each stage but the first as its differences from the stage before:
+//   for each difference that is not zero, the count of zero differences before it (since the last
+//   that was not) and then the difference zigzagged (0, -1, 1, -2, ... as 0, 1, 2, 3, ...), each a
 //   varint (seven bits a byte, low first, the high bit on every byte but the last); the
 //   differences after the last of them are zero;
 //   then the u64 checksum of every byte before it (network_checksum).
@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <vector>
@@ -57,6 +58,22 @@ class network {
   network() = default;
   int stage_of(packed_board b) const;
 
+  // A later stage's weight that is 0 in memory is its stage before's; its own 0 is kept as
+  // own_zero, a weight no file holds.
+  static constexpr std::int16_t own_zero = INT16_MIN;
+  std::int32_t weight_at(std::size_t stage, std::size_t at) const {
+    for (;; --stage) {
+      const std::int16_t w = weights_[per_stage_ * stage + at];
+      if (w != 0 || stage == 0) {
+        return w == own_zero ? 0 : w;
+      }
+    }
+  }
+
+  struct release {
+    void operator()(std::int16_t* p) const { std::free(p); }
+  };
+
   int tuple_count_ = 0;
   int stage_count_ = 0;
   ntuple::tuple tuples_[most_tuples] = {};
@@ -65,7 +82,7 @@ class network {
   std::size_t per_stage_ = 0;
   float unit_ = 0.0F;
   float handmade_share_ = 0.0F;
-  std::vector<std::int16_t> weights_;
+  std::unique_ptr<std::int16_t[], release> weights_;
 };
 
 // What a network file ends with, over every byte before it: the bytes as little-endian 64-bit

@@ -123,28 +123,51 @@ TEST(NetworkFile, ValuesABoardByItsTuplesOverEveryImageInItsStage) {
 }
 
 TEST(NetworkFile, AStageWeighsAsItsOwnWeightsSayWhereverTheyDiffer) {
-  // The second stage stored as its differences from the first: equal weights, weights far
-  // apart (a difference beyond 16 bits), and the stages' extremes.
-  std::vector<std::int16_t> w = random_weights(small_shape, 11);
-  const std::size_t per_stage = small_shape.weights_per_stage();
-  for (std::size_t k = 0; k < per_stage; k += 3) {
-    w[per_stage + k] = w[k];
+  // Each later stage stored as its differences from the one before: equal weights, weights far
+  // apart (a difference beyond 16 bits), a zero of its own where the stage before has none, the
+  // stages' extremes, and in three stages a third that differs where the second is the first's.
+  const engine::network_shape three_stages{small_shape.tuples, {2, 3}, 0.125F};
+  for (const engine::network_shape& shape : {small_shape, three_stages}) {
+    std::vector<std::int16_t> w = random_weights(shape, 11);
+    const std::size_t per_stage = shape.weights_per_stage();
+    const std::size_t stages = shape.stage_tiles.size() + 1;
+    for (std::size_t stage = 1; stage < stages; ++stage) {
+      const std::size_t at = stage * per_stage;
+      for (std::size_t k = stage - 1; k < per_stage; k += 3) {
+        w[at + k] = w[at - per_stage + k];
+      }
+      for (std::size_t k = 1; k < per_stage; k += 7) {
+        w[at - per_stage + k] = static_cast<std::int16_t>(k % 2 == 0 ? 1 : -1);
+        w[at + k] = 0;
+      }
+      w[at] = 32767;
+      w[at - 1] = 32767;
+    }
+    w[0] = -32767;
+    w.back() = -32767;
+    const bytes file = engine::network_file(shape, small_unit, w);
+    const auto net = engine::network::read(file);
+    ASSERT_NE(net, nullptr);
+    std::mt19937 draw(5);
+    std::uniform_int_distribution<int> exponent(0, 4);
+    for (int k = 0; k < 300; ++k) {
+      square_cells b = {};
+      for (auto& row : b) {
+        for (int& cell : row) {
+          const int e = exponent(draw);
+          cell = e == 0 ? 0 : 1 << e;
+        }
+      }
+      EXPECT_EQ(net->value(engine::pack(b).board), slow_value(shape, w, small_unit, b))
+          << stages << " stages";
+    }
+    const square_cells empty_stage_0 = {};
+    EXPECT_EQ(net->value(engine::pack(empty_stage_0).board),
+              slow_value(shape, w, small_unit, empty_stage_0));
   }
-  w[0] = -32768;
-  w[per_stage] = 32767;
-  w[per_stage - 1] = 32767;
-  w[2 * per_stage - 1] = -32768;
-  const bytes file = engine::network_file(small_shape, small_unit, w);
-  const auto net = engine::network::read(file);
-  ASSERT_NE(net, nullptr);
-  const square_cells empty_stage_0 = {};
-  const square_cells empty_stage_1 = {{8, 0, 0, 0}, {}, {}, {}};
-  EXPECT_EQ(net->value(engine::pack(empty_stage_0).board),
-            slow_value(small_shape, w, small_unit, empty_stage_0));
-  EXPECT_EQ(net->value(engine::pack(empty_stage_1).board),
-            slow_value(small_shape, w, small_unit, empty_stage_1));
   // Weights equal across stages cost nothing in the file: it is smaller than one stage's.
-  const std::vector<std::int16_t> zeros(w.size(), 0);
+  const std::vector<std::int16_t> zeros(
+      small_shape.weights_per_stage() * (small_shape.stage_tiles.size() + 1), 0);
   EXPECT_LT(engine::network_file(small_shape, small_unit, zeros).size(), 128U);
 }
 
@@ -244,6 +267,8 @@ TEST(NetworkFile, RefusesWeightsThatLeaveSixteenBitsOrTheTables) {
       << "beyond 16 bits";
   EXPECT_EQ(engine::network::read(with_weights(1, {0, 0x81, 0x80, 0x04})), nullptr)
       << "below -32768";
+  EXPECT_EQ(engine::network::read(with_weights(1, {0, 0xFF, 0xFF, 0x03})), nullptr) << "-32768";
+  EXPECT_NE(engine::network::read(with_weights(1, {0, 0xFD, 0xFF, 0x03})), nullptr) << "-32767";
   EXPECT_EQ(engine::network::read(with_weights(2, {0, 2, 15, 2})), nullptr) << "one too far";
   EXPECT_EQ(engine::network::read(with_weights(1, {0x80})), nullptr) << "a varint cut short";
   EXPECT_EQ(engine::network::read(with_weights(1, bytes(10, 0x80))), nullptr)
