@@ -4,12 +4,14 @@
 // second. Each game is the game core's, as quon plays it (its spawns on std::rand(), seeded with
 // std::srand), and every move is held against the engine's own.
 //
-//   quon_strength [--jobs N] [--depth N] [--move-limit N] [GAMES [FIRST_SEED]]
+//   quon_strength [--jobs N] [--depth N | --hint] [--move-limit N] [--network FILE | --handmade]
+//                 [GAMES [FIRST_SEED]]
 //
 // Defaults: 40 games from seed 1, the engine's default strength (the depth it chooses for each
-// board), two games at a time, no move limit. Game k is played from seed FIRST_SEED + k, each in
-// a process of its own (see game_pool.h). Stopped (Ctrl-C), it reports the games it cut short
-// too, marked so, with what they had reached.
+// board), two games at a time, no move limit. --hint plays every move by the hint at its own
+// budget (by the clock, so not the same from run to run). Game k is played from seed FIRST_SEED +
+// k, each in a process of its own (see game_pool.h). Stopped (Ctrl-C), it reports the games it cut
+// short too, marked so, with what they had reached.
 #include <getopt.h>
 
 #include <algorithm>
@@ -64,6 +66,7 @@ struct settings {
   int first_seed = 1;
   int jobs = 2;
   std::optional<int> depth;  // none: the engine's default strength
+  bool hint = false;         // every move the hint's
   int move_limit = most_moves - 1;
   quon::bench::evaluation_choice evaluation;
 };
@@ -94,7 +97,9 @@ void play(unsigned seed, const settings& s, game_record& r) {
       return;
     }
     const double start = processor_seconds();
-    const engine::decision d = s.depth ? searcher.decide(now.b, *s.depth) : searcher.decide(now.b);
+    const engine::decision d = s.hint    ? searcher.hint(now.b)
+                               : s.depth ? searcher.decide(now.b, *s.depth)
+                                         : searcher.decide(now.b);
     const double took = processor_seconds() - start;
     if (d.result != engine::outcome::move) {
       r.ended = d.result == engine::outcome::no_move ? 0 : 1;
@@ -104,7 +109,7 @@ void play(unsigned seed, const settings& s, game_record& r) {
     r.decision_depth[r.moves] = static_cast<std::uint8_t>(std::min(d.depth, 255));
     r.positions += d.positions;
     r.seconds += took;
-    if ((r.moves + 1) % hint_every == 0 && r.hints < most_hints) {
+    if (!s.hint && (r.moves + 1) % hint_every == 0 && r.hints < most_hints) {
       const auto hint_start = std::chrono::steady_clock::now();
       const engine::decision h = searcher.hint(now.b);
       const std::chrono::duration<double> hint_took = std::chrono::steady_clock::now() - hint_start;
@@ -142,21 +147,28 @@ void play(unsigned seed, const settings& s, game_record& r) {
 
 int usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--jobs N] [--depth N] [--move-limit N] [--network FILE | --handmade] "
-               "[GAMES [FIRST_SEED]] (whole numbers from 1)\n",
+               "usage: %s [--jobs N] [--depth N | --hint] [--move-limit N] [--network FILE | "
+               "--handmade] [GAMES [FIRST_SEED]] (whole numbers from 1)\n",
                program);
   return 2;
 }
 
 bool read_settings(int argc, char** argv, settings& s) {
-  static const option long_options[] = {
-      {"jobs", required_argument, nullptr, 'j'},       {"depth", required_argument, nullptr, 'd'},
-      {"move-limit", required_argument, nullptr, 'm'}, {"network", required_argument, nullptr, 'n'},
-      {"handmade", no_argument, nullptr, 'H'},         {nullptr, 0, nullptr, 0}};
+  static const option long_options[] = {{"jobs", required_argument, nullptr, 'j'},
+                                        {"depth", required_argument, nullptr, 'd'},
+                                        {"move-limit", required_argument, nullptr, 'm'},
+                                        {"network", required_argument, nullptr, 'n'},
+                                        {"handmade", no_argument, nullptr, 'H'},
+                                        {"hint", no_argument, nullptr, 'i'},
+                                        {nullptr, 0, nullptr, 0}};
   int c = 0;
   while ((c = getopt_long(argc, argv, "", long_options, nullptr)) != -1) {
     if (c == 'H') {
       s.evaluation.handmade();
+      continue;
+    }
+    if (c == 'i') {
+      s.hint = true;
       continue;
     }
     if (c == 'n') {
@@ -186,7 +198,7 @@ bool read_settings(int argc, char** argv, settings& s) {
       return false;
     }
   }
-  return true;
+  return !(s.hint && s.depth);
 }
 
 }  // namespace
@@ -196,7 +208,11 @@ int main(int argc, char** argv) {
   if (!read_settings(argc, argv, s)) {
     return usage(argv[0]);
   }
-  if (s.depth) {
+  if (s.hint) {
+    std::printf("%d games by the hint (%lld ms budget) with %s, seeds %d to %d, %d at a time\n",
+                s.games, static_cast<long long>(engine::hint_budget.count()), s.evaluation.name(),
+                s.first_seed, s.first_seed + s.games - 1, s.jobs);
+  } else if (s.depth) {
     std::printf("%d games at depth %d with %s, seeds %d to %d, %d at a time\n", s.games, *s.depth,
                 s.evaluation.name(), s.first_seed, s.first_seed + s.games - 1, s.jobs);
   } else {
@@ -277,16 +293,18 @@ int main(int argc, char** argv) {
   for (const double d : hint_over_chosen) {
     deep_enough += d;
   }
-  std::printf(
-      "hint (%lld ms budget, every %dth position, %zu hints): median %.1f ms, 95th "
-      "percentile %.1f ms, longest %.1f ms; depth reached: median %.0f, at least the default "
-      "strength's in %.0f%%\n",
-      static_cast<long long>(engine::hint_budget.count()), hint_every, hint_ms.size(),
-      percentile(hint_ms, 0.5), percentile(hint_ms, 0.95), percentile(hint_ms, 1.0),
-      percentile(hint_depth, 0.5),
-      hint_over_chosen.empty()
-          ? 0.0
-          : 100.0 * deep_enough / static_cast<double>(hint_over_chosen.size()));
+  if (!s.hint) {
+    std::printf(
+        "hint (%lld ms budget, every %dth position, %zu hints): median %.1f ms, 95th "
+        "percentile %.1f ms, longest %.1f ms; depth reached: median %.0f, at least the default "
+        "strength's in %.0f%%\n",
+        static_cast<long long>(engine::hint_budget.count()), hint_every, hint_ms.size(),
+        percentile(hint_ms, 0.5), percentile(hint_ms, 0.95), percentile(hint_ms, 1.0),
+        percentile(hint_depth, 0.5),
+        hint_over_chosen.empty()
+            ? 0.0
+            : 100.0 * deep_enough / static_cast<double>(hint_over_chosen.size()));
+  }
   std::printf("positions evaluated per second: %.0f\n",
               seconds > 0 ? static_cast<double>(positions) / seconds : 0.0);
   return 0;
