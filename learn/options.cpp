@@ -18,6 +18,8 @@ using engine::packed_board;
 constexpr std::string_view default_tuples = "0,1,2,3,4,5 4,5,6,7,8,9 0,1,2,4,5,6 4,5,6,8,9,10";
 // Stages from 16384 and from 32768: the boards past each get weights of their own.
 const std::vector<int> default_stages = {14, 15};
+// Games restarted where 8192, 16384 or 32768 first stood.
+const std::vector<int> default_restarts = {13, 14, 15};
 
 // All of text as a number from low to high; false for anything else.
 template <class T>
@@ -93,8 +95,7 @@ command_line usage_error(std::string what) {
 const char* const usage_text =
     "usage: quon_train [--tuples \"C,C,... C,C,...\"] [--stages E,...] [--initial V]\n"
     "                  [--workers N] [--moves N] [--seed N] [--rate R]\n"
-    "                  [--restart-from S --restart-every S --restart-share P]\n"
-    "                  [--report N] [--save N]\n"
+    "                  [--restart-tiles E,... --restart-share P] [--report N] [--save N]\n"
     "                  [--resume FILE] [--out FILE]\n"
     "       quon_train --export NETWORK [--in FILE] [--unit U] [--size-limit BYTES]\n"
     "                  [--handmade-share S]\n";
@@ -105,6 +106,7 @@ command_line parse_command_line(int argc, char** argv) {
   export_settings& x = c.exported;
   parse_tuples(default_tuples, t.tuples);
   t.stage_tiles = default_stages;
+  t.play.restart_tiles = default_restarts;
   t.play.restart_share = 50;
   static const option options[] = {{"tuples", required_argument, nullptr, 't'},
                                    {"stages", required_argument, nullptr, 'S'},
@@ -113,8 +115,7 @@ command_line parse_command_line(int argc, char** argv) {
                                    {"moves", required_argument, nullptr, 'm'},
                                    {"seed", required_argument, nullptr, 's'},
                                    {"rate", required_argument, nullptr, 'r'},
-                                   {"restart-from", required_argument, nullptr, 'T'},
-                                   {"restart-every", required_argument, nullptr, 'E'},
+                                   {"restart-tiles", required_argument, nullptr, 'T'},
                                    {"restart-share", required_argument, nullptr, 'P'},
                                    {"report", required_argument, nullptr, 'n'},
                                    {"save", required_argument, nullptr, 'v'},
@@ -159,10 +160,7 @@ command_line parse_command_line(int argc, char** argv) {
         ok = parse(value, 0.0F, 16.0F, t.play.rate) && t.play.rate > 0.0F;
         break;
       case 'T':
-        ok = parse(value, 4, 1 << 17, t.play.restart_from);
-        break;
-      case 'E':
-        ok = parse(value, 2, 1 << 17, t.play.restart_every);
+        ok = parse_list(value, 1, 15, t.play.restart_tiles) && t.play.restart_tiles.size() <= 16;
         break;
       case 'P':
         ok = parse(value, 0, 100, t.play.restart_share);

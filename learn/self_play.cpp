@@ -20,26 +20,6 @@ int largest(packed_board b) {
 }
 
 constexpr std::size_t pool_size = 1024;
-// Marks up to this sum of tiles, of which no board reaches more than a few; at most this many.
-constexpr long long most_sum = 1 << 17;
-constexpr std::size_t most_pools = 64;
-
-long long sum_of_tiles(packed_board b) {
-  long long sum = 0;
-  for (; b != 0; b >>= 4U) {
-    const auto e = static_cast<unsigned>(b & 0xFU);
-    sum += e == 0 ? 0 : 1LL << e;
-  }
-  return sum;
-}
-
-std::size_t pool_count(const play_settings& s) {
-  if (s.restart_share == 0 || s.restart_from > most_sum) {
-    return 0;
-  }
-  return std::min<std::size_t>(
-      most_pools, static_cast<std::size_t>((most_sum - s.restart_from) / s.restart_every + 1));
-}
 
 }  // namespace
 
@@ -72,7 +52,7 @@ player::player(table& net, const play_settings& s, int id, long long first_game)
       id_(id),
       game_(first_game),
       chooser_(s.seed * 31 + static_cast<std::uint64_t>(id) + 7),
-      pools_(pool_count(s), pool{std::vector<packed_board>(pool_size, 0), 0}) {
+      pools_(s.restart_tiles.size(), pool{std::vector<packed_board>(pool_size, 0), 0}) {
   begin_game();
 }
 
@@ -83,39 +63,24 @@ void player::begin_game() {
   has_last_ = false;
   moves_ = 0;
   score_ = 0.0;
-  unsigned filled = 0;
+  const pool* filled[16] = {};
+  unsigned count = 0;
   for (const pool& p : pools_) {
-    filled += p.pooled > 0 ? 1 : 0;
-  }
-  from_start_ = true;
-  if (filled > 0 && chooser_.below(100) < static_cast<unsigned>(s_.restart_share)) {
-    unsigned chosen = chooser_.below(filled);
-    for (const pool& p : pools_) {
-      if (p.pooled > 0 && chosen-- == 0) {
-        board_ = p.boards[chooser_.below(static_cast<unsigned>(std::min(p.pooled, pool_size)))];
-        from_start_ = false;
-        break;
-      }
+    if (p.pooled > 0 && count < 16) {
+      filled[count++] = &p;
     }
   }
-  if (from_start_) {
+  if (count > 0 && chooser_.below(100) < static_cast<unsigned>(s_.restart_share)) {
+    const pool& p = *filled[chooser_.below(count)];
+    board_ = p.boards[chooser_.below(static_cast<unsigned>(std::min(p.pooled, pool_size)))];
+    from_start_ = false;
+  } else {
     board_ = spawn(spawn(0, spawns_), spawns_);
+    from_start_ = true;
   }
-  sum_ = sum_of_tiles(board_);
   next_pool_ = 0;
-  next_mark_ = s_.restart_from;
-  while (next_pool_ < pools_.size() && sum_ >= next_mark_) {
+  while (next_pool_ < s_.restart_tiles.size() && largest(board_) >= s_.restart_tiles[next_pool_]) {
     ++next_pool_;
-    next_mark_ += s_.restart_every;
-  }
-}
-
-void player::pool_marks_reached() {
-  while (next_pool_ < pools_.size() && sum_ >= next_mark_) {
-    pool& p = pools_[next_pool_++];
-    p.boards[p.pooled % pool_size] = board_;
-    ++p.pooled;
-    next_mark_ += s_.restart_every;
   }
 }
 
@@ -182,9 +147,12 @@ void player::play(long long moves) {
     ++moves_;
     ++played;
     board_ = spawn(c.after, spawns_);
-    // A move keeps the sum of tiles; the spawn adds its 2 (a 1 in a cell) or its 4 (a 2).
-    sum_ += ((board_ ^ c.after) & 0x2222222222222222ULL) != 0 ? 4 : 2;
-    pool_marks_reached();
+    while (next_pool_ < s_.restart_tiles.size() &&
+           largest(board_) >= s_.restart_tiles[next_pool_]) {
+      pool& p = pools_[next_pool_++];
+      p.boards[p.pooled % pool_size] = board_;
+      ++p.pooled;
+    }
   }
 }
 

@@ -4,10 +4,8 @@
 // after its move before towards that: the score still to come from a board after a move.
 //
 // A share of its games starts from boards where its earlier games first reached one of the restart
-// marks, every so much of the sum of the board's tiles (each mark's boards as likely as
-// another's): so the late game, which games from the start reach seldom, gets its share of the
-// learning, and the hardest part of it, the climb from 16384 beside 8192 and 4096 to the next
-// large tile, as much as its first moves.
+// tiles (each tile's boards as likely as another's), so that the late game, which games from the
+// start reach seldom, gets its share of the learning.
 #ifndef QUON_LEARN_SELF_PLAY_H
 #define QUON_LEARN_SELF_PLAY_H
 
@@ -22,9 +20,8 @@ namespace quon::learn {
 struct play_settings {
   std::uint64_t seed = 1;
   float rate = 1.0F;
-  int restart_from = 8192;   // the first mark, a sum of tiles
-  int restart_every = 4096;  // and the step to each next one
-  int restart_share = 0;     // percent of the games
+  std::vector<int> restart_tiles;  // exponents
+  int restart_share = 0;           // percent of the games
 };
 
 // What the games begun from the start that ended count.
@@ -62,8 +59,6 @@ class player {
 
   void begin_game();
   void end_game();
-  // Pools the board where the game first reached marks it has just reached.
-  void pool_marks_reached();
 
   table* net_;
   play_settings s_;
@@ -81,10 +76,8 @@ class player {
     std::vector<packed_board> boards;
     std::size_t pooled = 0;
   };
-  std::vector<pool> pools_;    // for each restart mark
-  std::size_t next_pool_ = 0;  // the first restart mark this game has not reached
-  long long next_mark_ = 0;    // the sum of tiles of that mark
-  long long sum_ = 0;          // the sum of the board's tiles
+  std::vector<pool> pools_;    // for each restart tile
+  std::size_t next_pool_ = 0;  // the first restart tile this game has not reached
   tally counted_;
 };
 

@@ -18,7 +18,7 @@ fail() {
   exit 1
 }
 
-small=(--tuples "0,1,2,3 4,5,6,7 0,1,4,5" --stages 11 --restart-from 512 --restart-every 256 --moves 300000
+small=(--tuples "0,1,2,3 4,5,6,7 0,1,4,5" --stages 11 --restart-tiles 10 --moves 300000
   --report 100000)
 "$train" "${small[@]}" --out a.train >/dev/null
 "$train" "${small[@]}" --out b.train >/dev/null
