@@ -18,8 +18,10 @@ using engine::packed_board;
 constexpr std::string_view default_tuples = "0,1,2,3,4,5 4,5,6,7,8,9 0,1,2,4,5,6 4,5,6,8,9,10";
 // Stages from 16384 and from 32768: the boards past each get weights of their own.
 const std::vector<int> default_stages = {14, 15};
-// Games restarted where 8192, 16384 or 32768 first stood.
-const std::vector<int> default_restarts = {13, 14, 15};
+// Games restarted where 8192, 16384 or 32768 first stood, and on the climb to 32768 where 8192
+// first stood beside 16384, and 4096 beside both.
+const std::vector<std::uint32_t> default_restarts = {1U << 13U, 1U << 14U, 3U << 13U, 7U << 12U,
+                                                     1U << 15U};
 
 // All of text as a number from low to high; false for anything else.
 template <class T>
@@ -79,6 +81,23 @@ bool parse_tuples(std::string_view text, std::vector<packed_board>& out) {
   return sound_shape({out, {}});
 }
 
+// Restart marks: sets of tile exponents joined by "+", separated by commas.
+bool parse_marks(std::string_view text, std::vector<std::uint32_t>& out) {
+  out.clear();
+  for (const std::string_view mark : split(text, ',')) {
+    std::uint32_t tiles = 0;
+    for (const std::string_view tile : split(mark, '+')) {
+      int e = 0;
+      if (!parse(tile, 1, 15, e)) {
+        return false;
+      }
+      tiles |= 1U << static_cast<unsigned>(e);
+    }
+    out.push_back(tiles);
+  }
+  return !out.empty() && out.size() <= 64;
+}
+
 bool parse_stages(std::string_view text, std::vector<int>& out) {
   return parse_list(text, 1, 15, out) && sound_shape({{0xFULL}, out});
 }
@@ -95,7 +114,7 @@ command_line usage_error(std::string what) {
 const char* const usage_text =
     "usage: quon_train [--tuples \"C,C,... C,C,...\"] [--stages E,...] [--initial V]\n"
     "                  [--workers N] [--moves N] [--seed N] [--rate R]\n"
-    "                  [--restart-tiles E,... --restart-share P] [--report N] [--save N]\n"
+    "                  [--restart-tiles E[+E...],... --restart-share P] [--report N] [--save N]\n"
     "                  [--resume FILE] [--out FILE]\n"
     "       quon_train --export NETWORK [--in FILE] [--unit U] [--size-limit BYTES]\n"
     "                  [--handmade-share S]\n";
@@ -106,7 +125,7 @@ command_line parse_command_line(int argc, char** argv) {
   export_settings& x = c.exported;
   parse_tuples(default_tuples, t.tuples);
   t.stage_tiles = default_stages;
-  t.play.restart_tiles = default_restarts;
+  t.play.restart_marks = default_restarts;
   t.play.restart_share = 50;
   static const option options[] = {{"tuples", required_argument, nullptr, 't'},
                                    {"stages", required_argument, nullptr, 'S'},
@@ -160,7 +179,7 @@ command_line parse_command_line(int argc, char** argv) {
         ok = parse(value, 0.0F, 16.0F, t.play.rate) && t.play.rate > 0.0F;
         break;
       case 'T':
-        ok = parse_list(value, 1, 15, t.play.restart_tiles) && t.play.restart_tiles.size() <= 16;
+        ok = parse_marks(value, t.play.restart_marks);
         break;
       case 'P':
         ok = parse(value, 0, 100, t.play.restart_share);

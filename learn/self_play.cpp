@@ -21,6 +21,20 @@ int largest(packed_board b) {
 
 constexpr std::size_t pool_size = 1024;
 
+// Bit e set for each tile 2^e on b (and bit 0 for an empty cell).
+std::uint32_t tiles_of(packed_board b) {
+  std::uint32_t tiles = 0;
+  for (int cell = 0; cell < 16; ++cell, b >>= 4U) {
+    tiles |= 1U << (b & 0xFU);
+  }
+  return tiles;
+}
+
+bool reaches(std::uint32_t tiles, std::uint32_t mark) {
+  const std::uint32_t top = std::bit_floor(mark);
+  return (tiles & ~(top - 1)) >= top && (tiles & (mark - top)) == mark - top;
+}
+
 }  // namespace
 
 void tally::add(const tally& other) {
@@ -52,7 +66,7 @@ player::player(table& net, const play_settings& s, int id, long long first_game)
       id_(id),
       game_(first_game),
       chooser_(s.seed * 31 + static_cast<std::uint64_t>(id) + 7),
-      pools_(s.restart_tiles.size(), pool{std::vector<packed_board>(pool_size, 0), 0}) {
+      pools_(s.restart_marks.size(), pool{std::vector<packed_board>(pool_size, 0), 0}) {
   begin_game();
 }
 
@@ -78,9 +92,23 @@ void player::begin_game() {
     board_ = spawn(spawn(0, spawns_), spawns_);
     from_start_ = true;
   }
-  next_pool_ = 0;
-  while (next_pool_ < s_.restart_tiles.size() && largest(board_) >= s_.restart_tiles[next_pool_]) {
-    ++next_pool_;
+  const std::uint32_t tiles = tiles_of(board_);
+  unreached_ = 0;
+  for (std::size_t k = 0; k < pools_.size(); ++k) {
+    unreached_ |= reaches(tiles, s_.restart_marks[k]) ? 0 : std::uint64_t{1} << k;
+  }
+}
+
+void player::pool_marks_reached() {
+  const std::uint32_t tiles = tiles_of(board_);
+  for (std::uint64_t left = unreached_; left != 0; left &= left - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(left));
+    if (reaches(tiles, s_.restart_marks[k])) {
+      pool& p = pools_[k];
+      p.boards[p.pooled % pool_size] = board_;
+      ++p.pooled;
+      unreached_ &= ~(std::uint64_t{1} << k);
+    }
   }
 }
 
@@ -147,11 +175,8 @@ void player::play(long long moves) {
     ++moves_;
     ++played;
     board_ = spawn(c.after, spawns_);
-    while (next_pool_ < s_.restart_tiles.size() &&
-           largest(board_) >= s_.restart_tiles[next_pool_]) {
-      pool& p = pools_[next_pool_++];
-      p.boards[p.pooled % pool_size] = board_;
-      ++p.pooled;
+    if (unreached_ != 0) {
+      pool_marks_reached();
     }
   }
 }

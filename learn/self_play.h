@@ -4,8 +4,10 @@
 // after its move before towards that: the score still to come from a board after a move.
 //
 // A share of its games starts from boards where its earlier games first reached one of the restart
-// tiles (each tile's boards as likely as another's), so that the late game, which games from the
-// start reach seldom, gets its share of the learning.
+// marks (each mark's boards as likely as another's), so that the late game, which games from the
+// start reach seldom, gets its share of the learning. A mark is a set of tiles: a board reaches it
+// when its largest tile is the mark's largest or more and it holds the mark's other tiles too
+// (16384 beside 8192, say: the climb to 32768 from its middle, not only from its start).
 #ifndef QUON_LEARN_SELF_PLAY_H
 #define QUON_LEARN_SELF_PLAY_H
 
@@ -20,8 +22,8 @@ namespace quon::learn {
 struct play_settings {
   std::uint64_t seed = 1;
   float rate = 1.0F;
-  std::vector<int> restart_tiles;  // exponents
-  int restart_share = 0;           // percent of the games
+  std::vector<std::uint32_t> restart_marks;  // bit e for the tile 2^e
+  int restart_share = 0;                     // percent of the games
 };
 
 // What the games begun from the start that ended count.
@@ -59,6 +61,8 @@ class player {
 
   void begin_game();
   void end_game();
+  // Pools the board for each mark it is the first of this game's boards to reach.
+  void pool_marks_reached();
 
   table* net_;
   play_settings s_;
@@ -76,8 +80,8 @@ class player {
     std::vector<packed_board> boards;
     std::size_t pooled = 0;
   };
-  std::vector<pool> pools_;    // for each restart tile
-  std::size_t next_pool_ = 0;  // the first restart tile this game has not reached
+  std::vector<pool> pools_;      // for each restart tile
+  std::uint64_t unreached_ = 0;  // bit k while this game has not reached mark k
   tally counted_;
 };
 

@@ -18,7 +18,7 @@ fail() {
   exit 1
 }
 
-small=(--tuples "0,1,2,3 4,5,6,7 0,1,4,5" --stages 11 --restart-tiles 10 --moves 300000
+small=(--tuples "0,1,2,3 4,5,6,7 0,1,4,5" --stages 11 --restart-tiles 9,10+9 --moves 300000
   --report 100000)
 "$train" "${small[@]}" --out a.train >/dev/null
 "$train" "${small[@]}" --out b.train >/dev/null
@@ -94,7 +94,8 @@ status=0
 "$train" --export x.network --in five_stages.train >/dev/null 2>err || status=$?
 [ "$status" -eq 1 ] && grep -q "not a checkpoint" err || fail "a checkpoint of five stages was read"
 
-for bad in "--workers 0" "--moves ten" "--size-limit 63" "--tuples 0,1,16" "--handmade-share 2" "--stages 20"; do
+for bad in "--workers 0" "--moves ten" "--size-limit 63" "--tuples 0,1,16" "--handmade-share 2" \
+  "--stages 20" "--restart-tiles 9+16"; do
   status=0
   # shellcheck disable=SC2086 # each case is its options, split
   "$train" $bad --out never.train >/dev/null 2>err || status=$?
