@@ -40,8 +40,29 @@ if [ "${1:-}" = --one ]; then
   cmake -DPAGE_DIR="$page" -DFILES="$page/web/offline_files.txt" \
     -DTEMPLATE="$repository/web/service_worker.js" \
     -DOUTPUT="$page/service_worker.js" -P "$repository/web/offline_version.cmake"
-  QUON_WEB_DIR=$page exec timeout 1200 node --test --test-reporter=dot \
-    "$repository"/web/tests/*.test.mjs
+  # Each file of tests runs as a job of its own, side by side, and the first to fail stops the
+  # others with their browsers: one failing test is enough to kill the mutant. Jobs, not sessions:
+  # Linux schedules each session as one group, and the others' work would wait on these.
+  export QUON_WEB_DIR=$page
+  set -m
+  runs=()
+  for tests in "$repository"/web/tests/*.test.mjs; do
+    timeout 1200 node --test --test-reporter=dot "$tests" &
+    runs+=($!)
+  done
+  stop_runs() {
+    for run in "${runs[@]}"; do
+      kill -- -"$run" 2>/dev/null || true
+    done
+  }
+  trap stop_runs EXIT
+  trap "exit 1" TERM INT
+  for _ in "${runs[@]}"; do
+    if ! wait -n; then
+      exit 1
+    fi
+  done
+  exit 0
 fi
 
 cd "$repository"

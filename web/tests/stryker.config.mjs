@@ -17,8 +17,11 @@ export default {
   disableTypeChecks: false,
   // Beside the repository, as scripts/mutate.py keeps its copies.
   tempDirName: `${repository}-mutation-scratch/stryker`,
-  // Past the dry run's time and half as much again, a mutant's run is a time-out (killed).
+  // Past the dry run's time, half as much again and a minute more, a mutant's run is a time-out (killed).
   timeoutMS: 60000,
   coverageAnalysis: 'off',
+  // The faults the C++ tool plants, and their kin in JavaScript. A text changed is a fault that the
+  // texts' own comparisons find, or one no player would call a fault; it would be half the mutants.
+  mutator: { excludedMutations: ['StringLiteral', 'Regex'] },
   reporters: ['clear-text', 'dots'],
 };
