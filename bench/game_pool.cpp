@@ -32,6 +32,11 @@ bool parse_count(const char* text, int& value) {
   return parsed.ec == std::errc{} && parsed.ptr == end && value >= 1;
 }
 
+int usage(const char* program, const char* options, bool asked) {
+  std::fprintf(asked ? stdout : stderr, "usage: %s %s\n", program, options);
+  return asked ? 0 : 2;
+}
+
 bool evaluation_choice::read(const char* path) {
   std::FILE* f = std::fopen(path, "rb");
   if (f == nullptr) {

@@ -36,6 +36,11 @@ double percentile(std::vector<double> values, double fraction);
 // A whole number from 1, all of text; false for anything else.
 bool parse_count(const char* text, int& value);
 
+// A tool's usage line, "usage: PROGRAM OPTIONS": on standard output when it was asked for (-h,
+// --help), giving the exit status 0; otherwise on standard error as the answer to a command line
+// the tool cannot take, giving 2.
+int usage(const char* program, const char* options, bool asked);
+
 // The evaluation a benchmark's square searcher plays with: the built-in network by default, the
 // engine's own evaluation (handmade), or a network file read for the run, so that a network is
 // measured before it is built in.

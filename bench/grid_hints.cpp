@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/grid_engine.h"
@@ -78,10 +79,14 @@ bool read_count(const char* text, int& value) {
 int main(int argc, char** argv) {
   int games = 4;
   int most_moves = 1500;
-  if (argc > 3 || (argc > 1 && !read_count(argv[1], games)) ||
+  // Built for the page's engine as well, so without the other tools' option parsing.
+  const bool asked =
+      argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help");
+  if (asked || argc > 3 || (argc > 1 && !read_count(argv[1], games)) ||
       (argc > 2 && !read_count(argv[2], most_moves))) {
-    std::fprintf(stderr, "usage: %s [GAMES [MOVES]] (whole numbers from 1)\n", argv[0]);
-    return 2;
+    std::fprintf(asked ? stdout : stderr, "usage: %s [GAMES [MOVES]] (whole numbers from 1)\n",
+                 argv[0]);
+    return asked ? 0 : 2;
   }
   std::printf("hints with a %lld ms budget, every tenth position of %d games a board\n",
               static_cast<long long>(quon::engine::hint_budget.count()), games);

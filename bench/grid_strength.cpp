@@ -75,6 +75,7 @@ struct settings {
   std::optional<int> depth;
   std::optional<int> move_limit;
   std::vector<grid::board> boards{std::begin(grid::all_boards), std::end(grid::all_boards)};
+  bool help = false;
 };
 
 int limit_for(grid::board b, const settings& s) {
@@ -253,12 +254,12 @@ bool parse_boards(std::string_view text, std::vector<grid::board>& boards) {
   return !boards.empty();
 }
 
-int usage(const char* program) {
-  std::fprintf(stderr,
-               "usage: %s [--jobs N] [--depth N] [--move-limit N] [--boards "
-               "3x3,5x5,6x6,7x7,8x8,quadrant] [GAMES [FIRST_SEED]] (whole numbers from 1)\n",
-               program);
-  return 2;
+int usage(const char* program, bool asked = false) {
+  return quon::bench::usage(
+      program,
+      "[--jobs N] [--depth N] [--move-limit N] [--boards "
+      "3x3,5x5,6x6,7x7,8x8,quadrant] [GAMES [FIRST_SEED]] (whole numbers from 1)",
+      asked);
 }
 
 bool read_settings(int argc, char** argv, settings& s) {
@@ -266,9 +267,14 @@ bool read_settings(int argc, char** argv, settings& s) {
                                         {"depth", required_argument, nullptr, 'd'},
                                         {"move-limit", required_argument, nullptr, 'm'},
                                         {"boards", required_argument, nullptr, 'b'},
+                                        {"help", no_argument, nullptr, 'h'},
                                         {nullptr, 0, nullptr, 0}};
   int c = 0;
-  while ((c = getopt_long(argc, argv, "", long_options, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, "h", long_options, nullptr)) != -1) {
+    if (c == 'h') {
+      s.help = true;
+      return true;
+    }
     if (c == '?') {
       return false;
     }
@@ -377,8 +383,8 @@ void report(const std::vector<game_job>& done, grid::board board) {
 
 int main(int argc, char** argv) {
   settings s;
-  if (!read_settings(argc, argv, s)) {
-    return usage(argv[0]);
+  if (!read_settings(argc, argv, s) || s.help) {
+    return usage(argv[0], s.help);
   }
   std::printf("%d games a board, seeds %d to %d, %d at a time, ", s.games, s.first_seed,
               s.first_seed + s.games - 1, s.jobs);

@@ -64,6 +64,7 @@ struct settings {
   std::optional<int> depth;  // none: the engine's default strength
   int move_limit = most_moves - 1;
   std::vector<player> players = {engine_player, greedy_player, random_player};
+  bool help = false;
 };
 
 hex::decision random_move(hex::packed_board board, std::mt19937& random) {
@@ -157,12 +158,11 @@ bool parse_players(std::string_view text, std::vector<player>& players) {
   return !players.empty();
 }
 
-int usage(const char* program) {
-  std::fprintf(stderr,
-               "usage: %s [--jobs N] [--depth N] [--move-limit N] [--players "
-               "engine,greedy,random] [GAMES [FIRST_SEED]] (whole numbers from 1)\n",
-               program);
-  return 2;
+int usage(const char* program, bool asked = false) {
+  return quon::bench::usage(program,
+                            "[--jobs N] [--depth N] [--move-limit N] [--players "
+                            "engine,greedy,random] [GAMES [FIRST_SEED]] (whole numbers from 1)",
+                            asked);
 }
 
 bool read_settings(int argc, char** argv, settings& s) {
@@ -170,9 +170,14 @@ bool read_settings(int argc, char** argv, settings& s) {
                                         {"depth", required_argument, nullptr, 'd'},
                                         {"move-limit", required_argument, nullptr, 'm'},
                                         {"players", required_argument, nullptr, 'p'},
+                                        {"help", no_argument, nullptr, 'h'},
                                         {nullptr, 0, nullptr, 0}};
   int c = 0;
-  while ((c = getopt_long(argc, argv, "", long_options, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, "h", long_options, nullptr)) != -1) {
+    if (c == 'h') {
+      s.help = true;
+      return true;
+    }
     if (c == '?') {
       return false;
     }
@@ -287,8 +292,8 @@ void report(const std::vector<game_job>& done, const std::vector<player>& player
 
 int main(int argc, char** argv) {
   settings s;
-  if (!read_settings(argc, argv, s)) {
-    return usage(argv[0]);
+  if (!read_settings(argc, argv, s) || s.help) {
+    return usage(argv[0], s.help);
   }
   std::printf("%d games for each player, seeds %d to %d, %d at a time; the engine ", s.games,
               s.first_seed, s.first_seed + s.games - 1, s.jobs);

@@ -311,7 +311,7 @@ int main(int argc, char** argv) {
   settings s;
   opterr = 0;  // the usage line alone says what is wrong
   int c = 0;
-  while ((c = getopt_long(argc, argv, "", long_options, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, "h", long_options, nullptr)) != -1) {
     int value = 0;
     if (c == 'h') {
       std::printf(

@@ -66,7 +66,8 @@ struct settings {
   int first_seed = 1;
   int jobs = 2;
   std::optional<int> depth;  // none: the engine's default strength
-  bool hint = false;         // every move the hint's
+  bool help = false;
+  bool hint = false;  // every move the hint's
   int move_limit = most_moves - 1;
   quon::bench::evaluation_choice evaluation;
 };
@@ -145,12 +146,11 @@ void play(unsigned seed, const settings& s, game_record& r) {
   }
 }
 
-int usage(const char* program) {
-  std::fprintf(stderr,
-               "usage: %s [--jobs N] [--depth N | --hint] [--move-limit N] [--network FILE | "
-               "--handmade] [GAMES [FIRST_SEED]] (whole numbers from 1)\n",
-               program);
-  return 2;
+int usage(const char* program, bool asked = false) {
+  return quon::bench::usage(program,
+                            "[--jobs N] [--depth N | --hint] [--move-limit N] [--network FILE | "
+                            "--handmade] [GAMES [FIRST_SEED]] (whole numbers from 1)",
+                            asked);
 }
 
 bool read_settings(int argc, char** argv, settings& s) {
@@ -160,9 +160,14 @@ bool read_settings(int argc, char** argv, settings& s) {
                                         {"network", required_argument, nullptr, 'n'},
                                         {"handmade", no_argument, nullptr, 'H'},
                                         {"hint", no_argument, nullptr, 'i'},
+                                        {"help", no_argument, nullptr, 'h'},
                                         {nullptr, 0, nullptr, 0}};
   int c = 0;
-  while ((c = getopt_long(argc, argv, "", long_options, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, "h", long_options, nullptr)) != -1) {
+    if (c == 'h') {
+      s.help = true;
+      return true;
+    }
     if (c == 'H') {
       s.evaluation.handmade();
       continue;
@@ -205,8 +210,8 @@ bool read_settings(int argc, char** argv, settings& s) {
 
 int main(int argc, char** argv) {
   settings s;
-  if (!read_settings(argc, argv, s)) {
-    return usage(argv[0]);
+  if (!read_settings(argc, argv, s) || s.help) {
+    return usage(argv[0], s.help);
   }
   if (s.hint) {
     std::printf("%d games by the hint (%lld ms budget) with %s, seeds %d to %d, %d at a time\n",

@@ -150,7 +150,7 @@ command_line parse_command_line(int argc, char** argv) {
   opterr = 0;  // one line of our own says what is wrong
   optind = 1;
   int option = 0;
-  while ((option = getopt_long(argc, argv, "", options, nullptr)) != -1) {
+  while ((option = getopt_long(argc, argv, "h", options, nullptr)) != -1) {
     const std::string_view value = optarg != nullptr ? optarg : "";
     bool ok = true;
     switch (option) {
