@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/record.h"
@@ -67,7 +69,8 @@ TEST(GameRecord, EncodingsRoundTripAndReplayToTheSameGame) {
     for (const spawn_source source : {spawn_source::continuous, spawn_source::per_spawn}) {
       SCOPED_TRACE(std::string(on->name) +
                    (source == spawn_source::continuous ? " continuous" : " per spawn"));
-      const record made = played_game(*on, source, 4000000000U).to_record();
+      // The largest seed: both of its halves in a stored record are 0xFFFF.
+      const record made = played_game(*on, source, UINT32_MAX).to_record();
       // Games of the small boards (3x3, the quadrant's) are short.
       ASSERT_GT(made.actions.size(), 20U);
       const std::vector<int> ints = game::encode_ints(made);
@@ -89,7 +92,7 @@ TEST(GameRecord, EncodingsRoundTripAndReplayToTheSameGame) {
         FAIL() << "a record that does not play back";
       }
       EXPECT_EQ(again->current(), made.end);
-      EXPECT_EQ(again->undo_steps(), played_game(*on, source, 4000000000U).undo_steps());
+      EXPECT_EQ(again->undo_steps(), played_game(*on, source, UINT32_MAX).undo_steps());
     }
   }
 }
@@ -146,6 +149,21 @@ TEST(GameRecord, DamagedRecordsAreRefused) {
     }
   }
   EXPECT_FALSE(game::decode_line(line.substr(0, line.size() / 2) + "!"));
+  // Actions after the last one: a move one of the board's directions, a bomb a cell of the board,
+  // magic a power of two from 2 to 2^20 and a cell; one cut short is refused.
+  struct tail_case {
+    std::string_view codes;
+    bool accepted;
+  };
+  const tail_case tails[] = {
+      {"3", true},    {"4", false},  {"9", false},  {"70", true},  {"7F", true},
+      {"7G", false},  {"7", false},  {"810", true}, {"8KF", true}, {"8L0", false},
+      {"800", false}, {"81", false}, {"8", false},
+  };
+  for (const tail_case& tail : tails) {
+    EXPECT_EQ(game::decode_line(line + std::string(tail.codes)).has_value(), tail.accepted)
+        << tail.codes;
+  }
   EXPECT_FALSE(game::decode_line("quon-record 2 0 1 99999999999999999999"));
   EXPECT_FALSE(game::decode_line("quon-record 3 99 1 0 0 0 0 1 0"));  // no such board
   EXPECT_FALSE(game::decode_line(""));
@@ -250,9 +268,25 @@ TEST(GameRecord, FactsTravelWithTheRecordAndAreHeldToTheGame) {
     lie(lying);
     EXPECT_FALSE(game::replay(lying));
   }
-  record bad_day = made;
-  bad_day.facts.day = 20271301;
-  EXPECT_FALSE(game::decode_line(game::encode_line(bad_day)));
+  // Hints from -1 (not known); a day of the calendar from 1970 to 9999, or none.
+  struct facts_case {
+    int hints;
+    int day;
+    bool accepted;
+  };
+  const facts_case facts_cases[] = {
+      {-1, 0, true},        {-2, 0, false},        {0, 19700101, true},  {0, 19691231, false},
+      {0, 99991231, true},  {0, 100000101, false}, {0, 20271231, true},  {0, 20271301, false},
+      {0, 20270031, false}, {0, 20270131, true},   {0, 20270132, false}, {0, 20270101, true},
+      {0, 20270100, false},
+  };
+  for (const facts_case& c : facts_cases) {
+    record told = made;
+    told.facts.hints = c.hints;
+    told.facts.day = c.day;
+    EXPECT_EQ(game::decode_line(game::encode_line(told)).has_value(), c.accepted)
+        << c.hints << " hints, day " << c.day;
+  }
 
   // The same game in the earlier format: version 2, and no facts in its head (the six numbers
   // after the mark, the version and eight more).
