@@ -37,6 +37,24 @@ std::pair<int, int> place_of(const board& on, int cell) {
   return {row + 1, cell + 1};
 }
 
+// A record's line as its words (the mark, the head's numbers, the actions), and back.
+std::vector<std::string> words_of(const std::string& line) {
+  std::vector<std::string> words;
+  for (std::istringstream in(line); !in.eof();) {
+    words.emplace_back();
+    in >> words.back();
+  }
+  return words;
+}
+
+std::string line_of(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) {
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return line;
+}
+
 // A game of every kind of action the board has, ended over or not.
 session played_game(const board& on, spawn_source source, std::uint32_t seed) {
   session s(on, source, seed);
@@ -93,6 +111,18 @@ TEST(GameRecord, EncodingsRoundTripAndReplayToTheSameGame) {
       }
       EXPECT_EQ(again->current(), made.end);
       EXPECT_EQ(again->undo_steps(), played_game(*on, source, UINT32_MAX).undo_steps());
+
+      // A game just started, before its first action (the page keeps it so).
+      session fresh(*on, source, 5);
+      fresh.start();
+      const record unplayed = fresh.to_record();
+      const std::optional<record> fresh_ints = game::decode_ints(game::encode_ints(unplayed));
+      const std::optional<record> fresh_line = game::decode_line(game::encode_line(unplayed));
+      if (!fresh_ints || !fresh_line) {
+        FAIL() << "a game just started does not decode";
+      }
+      EXPECT_TRUE(fresh_ints->actions.empty());
+      EXPECT_EQ(game::encode_line(*fresh_line), game::encode_line(unplayed));
     }
   }
 }
@@ -136,6 +166,18 @@ TEST(GameRecord, DamagedRecordsAreRefused) {
   longer.push_back(0);
   EXPECT_FALSE(game::decode_ints(longer));
   EXPECT_FALSE(game::decode_ints({}));
+  session fresh(square(), spawn_source::per_spawn, 3);
+  fresh.start();
+  record four_left = fresh.to_record();
+  const std::vector<int> unplayed = game::encode_ints(four_left);
+  EXPECT_FALSE(game::decode_ints(std::vector<int>(unplayed.begin(), unplayed.end() - 1)))
+      << "a head without its count of actions";
+  // Four moves of direction 0 pack to 0: bit 24 alone above them.
+  four_left.actions.assign(4, action::move(0));
+  std::vector<int> above = game::encode_ints(four_left);
+  ASSERT_EQ(above.back(), 0);
+  above.back() = 1 << 24;
+  EXPECT_FALSE(game::decode_ints(above));
   for (std::size_t k = 0; k < ints.size(); ++k) {
     // A bit above a packed action's four codes would otherwise be dropped unseen.
     for (const int bad : {-1, INT_MAX, 1 << 24, ints[k] | 1 << 24}) {
@@ -149,6 +191,15 @@ TEST(GameRecord, DamagedRecordsAreRefused) {
     }
   }
   EXPECT_FALSE(game::decode_line(line.substr(0, line.size() / 2) + "!"));
+  std::string other_mark = line;
+  other_mark[10] = 'x';
+  EXPECT_FALSE(game::decode_line(other_mark));
+  std::string no_space = line;
+  no_space.erase(line.find(" A"), 1);
+  EXPECT_FALSE(game::decode_line(no_space));
+  std::vector<std::string> too_large = words_of(line);
+  too_large[4] = "99999999999";  // the seed's lower half
+  EXPECT_FALSE(game::decode_line(line_of(too_large)));
   // Actions after the last one: a move one of the board's directions, a bomb a cell of the board,
   // magic a power of two from 2 to 2^20 and a cell; one cut short is refused.
   struct tail_case {
@@ -184,6 +235,27 @@ TEST(GameRecord, DamagedRecordsAreRefused) {
   wrong_start.start.cells[0] = wrong_start.start.cells[0] == 0 ? 2 : 0;
   wrong_start.start.cells[15] = 2;
   EXPECT_FALSE(game::replay(wrong_start));
+}
+
+// A record holds up to max_record_actions actions, each of up to three codes; one more is refused.
+TEST(GameRecord, ARecordHoldsItsMostActionsAndNoMore) {
+  session fresh(square(), spawn_source::per_spawn, 3);
+  fresh.start();
+  record longest = fresh.to_record();
+  longest.actions.assign(game::max_record_actions, action::magic(2, 1, 1));
+  record one_more = longest;
+  one_more.actions.assign(game::max_record_actions + 1, action::move(0));
+  for (const record* r : {&longest, &one_more}) {
+    const bool accepted = r == &longest;
+    const std::optional<record> from_ints = game::decode_ints(game::encode_ints(*r));
+    const std::optional<record> from_line = game::decode_line(game::encode_line(*r));
+    EXPECT_EQ(from_ints.has_value(), accepted);
+    EXPECT_EQ(from_line.has_value(), accepted);
+    if (accepted && from_ints && from_line) {
+      EXPECT_EQ(from_ints->actions.size(), game::max_record_actions);
+      EXPECT_EQ(from_line->actions.size(), game::max_record_actions);
+    }
+  }
 }
 
 // One rule for stored games on every face: tiles 0 or 2 to 2^20, a tile at least, score and
@@ -290,17 +362,10 @@ TEST(GameRecord, FactsTravelWithTheRecordAndAreHeldToTheGame) {
 
   // The same game in the earlier format: version 2, and no facts in its head (the six numbers
   // after the mark, the version and eight more).
-  std::vector<std::string> words;
-  for (std::istringstream in(game::encode_line(made)); !in.eof();) {
-    words.emplace_back();
-    in >> words.back();
-  }
+  std::vector<std::string> words = words_of(game::encode_line(made));
   words[1] = "2";
   words.erase(words.begin() + 10, words.begin() + 16);
-  std::string earlier;
-  for (const std::string& word : words) {
-    earlier += (earlier.empty() ? "" : " ") + word;
-  }
+  const std::string earlier = line_of(words);
   const std::optional<record> old = game::decode_line(earlier);
   if (!old) {
     FAIL() << "a record of the earlier format does not decode: " << earlier.substr(0, 80);
