@@ -78,6 +78,7 @@ TEST(GameSession, BombAndMagicReachEveryCellAndNoFurther) {
     session bombed = resumed(full);
     const game::action_result bomb = bombed.act(action::bomb(c.row, c.column));
     EXPECT_EQ(bomb.why, c.expected);
+    EXPECT_EQ(bomb.gain, 0);
     EXPECT_EQ(bombed.bombs_left(), c.expected == refusal::none ? 4 : 5);
     if (c.expected == refusal::none) {
       EXPECT_EQ(bombed.cells()[static_cast<std::size_t>(4 * (c.row - 1) + c.column - 1)], 0);
@@ -102,6 +103,10 @@ TEST(GameSession, PowerUpRefusalsAreOneSetForBothBoards) {
   EXPECT_EQ(square.magic_values(), (std::vector<int>{2, 4, 8}));
   EXPECT_EQ(square.act(action::magic(8, 1, 2)).why, refusal::none);
   EXPECT_EQ(square.act(action::magic(2, 1, 3)).why, refusal::no_magic_left);
+  // Up to the largest tile a stored game may hold.
+  const session largest = resumed(square_position({game::largest_stored_tile}));
+  EXPECT_EQ(largest.magic_values().size(), 20U);
+  EXPECT_EQ(largest.magic_values().back(), game::largest_stored_tile);
   session bombed = resumed(square_position({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
   for (int column = 1; column <= 4; ++column) {
     EXPECT_FALSE(bombed.act(action::bomb(1, column)).refused());
@@ -205,6 +210,21 @@ TEST(GameSession, UndoGoesBackToTheStartAndToTheResumePoint) {
   EXPECT_FALSE(on_hex.act(action::undo()).refused());
   EXPECT_EQ(on_hex.current(), stored);
   EXPECT_EQ(on_hex.act(action::undo()).why, refusal::nothing_to_undo);
+
+  // Nor does a new game, or its record, or a resumed one's.
+  const auto play_a_move = [](session& s) {
+    return s.act(action::move(square_move("down"))).changed ||
+           s.act(action::move(square_move("up"))).changed;
+  };
+  ASSERT_TRUE(play_a_move(fresh));
+  fresh.start();
+  EXPECT_EQ(fresh.act(action::undo()).why, refusal::nothing_to_undo);
+  EXPECT_TRUE(fresh.to_record().actions.empty());
+  ASSERT_TRUE(play_a_move(fresh));
+  const position bare_score = square_position({2, 0, 4});
+  ASSERT_TRUE(fresh.resume(bare_score));
+  EXPECT_TRUE(fresh.to_record().actions.empty());
+  EXPECT_EQ(fresh.own_best(), 0);
 }
 
 // The best score rises with the game's own score and is never lowered by undo or by reading it.
@@ -233,6 +253,7 @@ TEST(GameSession, MagicThatFillsTheLastCellCanEndTheGame) {
   EXPECT_TRUE(ended.over());
   EXPECT_EQ(ended.act(action::move(0)).why, refusal::game_over);
   EXPECT_EQ(ended.act(action::bomb(1, 1)).why, refusal::game_over);
+  EXPECT_EQ(ended.act(action::magic(2, 1, 1)).why, refusal::game_over);
 
   session open = resumed(nearly);
   EXPECT_FALSE(open.act(action::magic(4, 1, 1)).over);
@@ -263,6 +284,17 @@ TEST(GameSession, TraceNamesTheFartherTileOfAMergeAndTheSpawn) {
     EXPECT_EQ(result.trace.spawned[k], s.cells()[k] != 0) << k;
     EXPECT_EQ(result.trace.source[k], -1) << k;
   }
+  // Any other action, and a refused one, trace no tile and score nothing.
+  const auto no_source = [](const game::action_result& r) {
+    return std::ranges::all_of(r.trace.source, [](int from) { return from == -1; });
+  };
+  const game::action_result undone = s.act(action::undo());
+  ASSERT_FALSE(undone.refused());
+  EXPECT_TRUE(no_source(undone));
+  EXPECT_EQ(undone.gain, 0);
+  const game::action_result nothing = s.act(action::undo());
+  ASSERT_EQ(nothing.why, refusal::nothing_to_undo);
+  EXPECT_TRUE(no_source(nothing));
 
   // The hexagon's middle row, 2 2 . . 8 moved right: . . . 4 8, the 4 from the first cell.
   session h = resumed(hex_position({0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 8}));
@@ -271,6 +303,20 @@ TEST(GameSession, TraceNamesTheFartherTileOfAMergeAndTheSpawn) {
   EXPECT_EQ(right.trace.source[10], 7);
   EXPECT_TRUE(right.trace.merged[10]);
   EXPECT_EQ(right.trace.source[11], 11);
+}
+
+// The continuous source is seeded again at a resume: another user of std::rand before it changes
+// nothing.
+TEST(GameSession, AContinuousGameResumedIsTheSameGameWhateverRanBefore) {
+  const position stored = square_position({2, 0, 0, 0, 0, 4});
+  session one(square(), spawn_source::continuous, 31);
+  ASSERT_TRUE(one.resume(stored));
+  ASSERT_TRUE(one.act(action::move(square_move("right"))).changed);
+  std::srand(12345);
+  session other(square(), spawn_source::continuous, 31);
+  ASSERT_TRUE(other.resume(stored));
+  ASSERT_TRUE(other.act(action::move(square_move("right"))).changed);
+  EXPECT_EQ(one.current(), other.current());
 }
 
 TEST(GameSession, PerSpawnGamesFromOneSeedAreOneGame) {
@@ -330,6 +376,7 @@ TEST(GameSession, TheHelpTakenIsCounted) {
   ASSERT_FALSE(s.act(action::move(square_move("left"))).refused());
   ASSERT_FALSE(s.act(action::undo()).refused());
   EXPECT_EQ(s.act(action::undo()).why, refusal::nothing_to_undo);
+  ASSERT_FALSE(s.act(action::move(square_move("left"))).refused());
   EXPECT_EQ(s.hints(), 2);
   EXPECT_EQ(s.undos(), 1);
   const game::record made = s.to_record();
