@@ -2,6 +2,7 @@
 // games, the best ten with and without help, the share text of a game, and the day's seed.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ TEST(GameStatistics, FiguresRunsAndTheBestTenWithAndWithoutHelp) {
   EXPECT_EQ(figures.best.back().score, 116);  // the six best, then 119 down to 116
 }
 
+// Won at the goal tile itself, on every board.
+TEST(GameStatistics, AGameIsWonByHoldingItsGoalTile) {
+  for (const game::board* on : game::boards()) {
+    for (const int tile : {on->goal_tile / 2, on->goal_tile}) {
+      game::position end = game::empty_position(*on);
+      end.cells[0] = tile;
+      game::session s(*on, game::spawn_source::continuous, 1);
+      ASSERT_TRUE(s.resume(end));
+      EXPECT_EQ(game::summary_of(s.to_record()).won, tile == on->goal_tile) << on->name;
+    }
+  }
+}
+
 TEST(GameStatistics, TheHelpInWords) {
   EXPECT_EQ(game::help_words(0, 0), "no help");
   EXPECT_EQ(game::help_words(3, 0), "3 undos");
@@ -93,6 +107,30 @@ TEST(GameStatistics, TheShareTextOfAGame) {
             "   .  1k  2k   .\n"
             "   .   .   .   .\n"
             "  32   .   .128k\n");
+  // 7x7: blocks of two rows and two columns, the last row and column alone.
+  const game::board& seven = *game::board_named("7x7");
+  game::position last = game::empty_position(seven);
+  const auto put = [&last](std::size_t row, std::size_t column, int value) {
+    last.cells[7 * row + column] = value;
+  };
+  put(0, 0, 16);
+  put(1, 1, 4);
+  put(1, 3, 8);
+  put(1, 6, 512);
+  put(2, 0, 1 << 20);
+  put(3, 5, 2048);
+  put(6, 0, 32);
+  put(6, 6, 2);
+  last.score = 100;
+  game::session blocks(seven, game::spawn_source::continuous, 7);
+  ASSERT_TRUE(blocks.resume(last));
+  EXPECT_EQ(game::share_text(blocks.to_record()),
+            "Quon 7x7, seed 7\n"
+            "100 points, best tile 1048576, 0 moves, no help\n"
+            "  16   8   . 512\n"
+            "  1M   .  2k   .\n"
+            "   .   .   .   .\n"
+            "  32   .   .   2\n");
   game::session hex(*game::board_named("hexagon"), game::spawn_source::continuous, 7);
   hex.start();
   const std::string hex_text = game::share_text(hex.to_record());
@@ -103,6 +141,17 @@ TEST(GameStatistics, TheShareTextOfAGame) {
     any.start();
     const std::string text = game::share_text(any.to_record());
     EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 6) << on->name;
+    // A board of more than five rows: four columns for each block of two.
+    const auto side = static_cast<std::size_t>(on->shape.row_count());
+    if (side > 5) {
+      std::istringstream lines(text);
+      std::string line;
+      std::getline(lines, line);
+      std::getline(lines, line);
+      while (std::getline(lines, line)) {
+        EXPECT_EQ(line.size(), 4 * ((side + 1) / 2)) << on->name;
+      }
+    }
   }
 }
 
