@@ -89,4 +89,26 @@ TEST(GameBoards, TheComputerPlaysOnlyMovesThatChangeTheBoardAndASeededGameReplay
   }
 }
 
+// A tile the computer cannot read (3, no power of two) is named by its row and column on every
+// cell of every board, with the largest tile it does read: a board holding that one is read.
+TEST(GameBoards, TheComputerNamesATileItCannotReadAndItsLimit) {
+  game::computer_player player;
+  for (const board* on : game::boards()) {
+    SCOPED_TRACE(on->name);
+    const game::geometry& shape = on->shape;
+    position p = game::empty_position(*on);
+    for (int k = 0; k < shape.cell_count(); ++k) {
+      p.cells = {};
+      p.cells[static_cast<std::size_t>(k)] = 3;
+      const game::choice made = player.decide(*on, p.tiles(), 1);
+      ASSERT_EQ(made.result, game::choice::outcome::unreadable);
+      EXPECT_EQ(shape.cell_at(made.row - 1, made.column - 1), k)
+          << "row " << made.row << ", column " << made.column;
+      EXPECT_GE(made.largest_readable, on->goal_tile);
+      p.cells[static_cast<std::size_t>(k)] = made.largest_readable;
+      EXPECT_NE(player.decide(*on, p.tiles(), 1).result, game::choice::outcome::unreadable);
+    }
+  }
+}
+
 }  // namespace quon::game_boards_test
