@@ -3,6 +3,7 @@
 // computer player plays only moves that change the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -86,6 +87,33 @@ TEST(GameBoards, TheComputerPlaysOnlyMovesThatChangeTheBoardAndASeededGameReplay
     session same(*on, game::spawn_source::continuous, 77);
     same.start();
     EXPECT_EQ(same.current(), made.start);
+  }
+}
+
+// Bomb and magic on every board that has them: each acts on the cell it names and no other.
+TEST(GameBoards, BombAndMagicActOnTheCellTheyName) {
+  for (const board* on : game::boards()) {
+    if (on->bomb == nullptr) {
+      continue;
+    }
+    SCOPED_TRACE(on->name);
+    const game::geometry& shape = on->shape;
+    for (int row = 1; row <= shape.row_count(); ++row) {
+      for (int column = 1; column <= shape.row_lengths[static_cast<std::size_t>(row - 1)];
+           ++column) {
+        position twos = game::empty_position(*on);
+        std::fill_n(twos.cells.begin(), shape.cell_count(), 2);
+        session s(*on, game::spawn_source::continuous, 1);
+        ASSERT_TRUE(s.resume(twos));
+        position expected = twos;
+        expected.cells[static_cast<std::size_t>(shape.cell_at(row - 1, column - 1))] = 0;
+        ASSERT_FALSE(s.act(action::bomb(row, column)).refused());
+        EXPECT_EQ(s.current().cells, expected.cells)
+            << "bomb on row " << row << ", column " << column;
+        ASSERT_FALSE(s.act(action::magic(2, row, column)).refused());
+        EXPECT_EQ(s.current().cells, twos.cells) << "magic on row " << row << ", column " << column;
+      }
+    }
   }
 }
 

@@ -306,6 +306,11 @@ TEST(SizedRules, GameOverOnEverySide) {
     cells one_pair = stuck;
     one_pair[count - 1] = one_pair[count - 2];
     EXPECT_FALSE(sized::no_move_left(side, one_pair));
+    cells only_left = stuck;  // the first column emptied: left is the one move
+    for (std::size_t k = 0; k < count; k += static_cast<std::size_t>(side)) {
+      only_left[k] = 0;
+    }
+    EXPECT_FALSE(sized::no_move_left(side, only_left));
 
     cells unchanged = stuck;
     int score = 7;
@@ -318,7 +323,8 @@ TEST(SizedRules, GameOverOnEverySide) {
 }
 
 // What the rules refuse changes nothing: a side they do not play, cells of another count, a
-// direction outside 0 to 3. The score stops at INT_MAX rather than overflow.
+// direction outside 0 to 3, a spawn on more cells than any side has. The score stops at INT_MAX
+// rather than overflow.
 TEST(SizedRules, RefusesWhatItCannotPlayAndKeepsTheScoreInRange) {
   cells c = {2, 2, 0, 0, 0, 0, 0, 0, 0};
   int score = 0;
@@ -331,6 +337,10 @@ TEST(SizedRules, RefusesWhatItCannotPlayAndKeepsTheScoreInRange) {
   }
   EXPECT_EQ(c, (cells{2, 2, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(score, 0);
+  const cells past_every_side(sized::most_cells + 1);
+  cells spawned_on = past_every_side;
+  sized::spawn(spawned_on);
+  EXPECT_EQ(spawned_on, past_every_side);
 
   score = INT_MAX - 1;
   EXPECT_TRUE(sized::move(3, c, left, score));
