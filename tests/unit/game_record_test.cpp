@@ -235,6 +235,20 @@ TEST(GameRecord, DamagedRecordsAreRefused) {
   wrong_start.start.cells[0] = wrong_start.start.cells[0] == 0 ? 2 : 0;
   wrong_start.start.cells[15] = 2;
   EXPECT_FALSE(game::replay(wrong_start));
+  record refused_action = made;  // an undo before anything to undo
+  refused_action.actions.insert(refused_action.actions.begin(), action::undo());
+  EXPECT_FALSE(game::replay(refused_action));
+  EXPECT_FALSE(game::replay(record{}));  // on no board
+  // Resumed from a position of another board, ending where a square session stands before it
+  // starts.
+  record elsewhere = fresh.to_record();
+  elsewhere.new_game = false;
+  elsewhere.start = game::empty_position(hex());
+  elsewhere.start.cells[0] = 2;
+  elsewhere.end = game::empty_position(square());
+  elsewhere.finished = false;
+  elsewhere.facts.hints = -1;
+  EXPECT_FALSE(game::replay(elsewhere));
 }
 
 // A record holds up to max_record_actions actions, each of up to three codes; one more is refused.
@@ -334,11 +348,14 @@ TEST(GameRecord, FactsTravelWithTheRecordAndAreHeldToTheGame) {
   EXPECT_EQ(again->hints(), 1);
   EXPECT_EQ(again->day(), 20270102);
 
-  for (const auto lie :
-       {+[](record& r) { r.facts.best_tile *= 2; }, +[](record& r) { r.facts.best_score += 4; }}) {
-    record lying = made;
-    lie(lying);
-    EXPECT_FALSE(game::replay(lying));
+  for (const int hints : {0, 1}) {
+    for (const auto lie : {+[](record& r) { r.facts.best_tile *= 2; },
+                           +[](record& r) { r.facts.best_score += 4; }}) {
+      record lying = made;
+      lying.facts.hints = hints;
+      lie(lying);
+      EXPECT_FALSE(game::replay(lying)) << hints << " hints";
+    }
   }
   // Hints from -1 (not known); a day of the calendar from 1970 to 9999, or none.
   struct facts_case {
@@ -370,9 +387,8 @@ TEST(GameRecord, FactsTravelWithTheRecordAndAreHeldToTheGame) {
   if (!old) {
     FAIL() << "a record of the earlier format does not decode: " << earlier.substr(0, 80);
   }
-  EXPECT_EQ(old->facts.hints, -1);
-  EXPECT_EQ(old->facts.best_score, made.end.score);
-  EXPECT_EQ(old->facts.best_tile, game::largest_tile(made.end));
+  EXPECT_EQ(old->facts,
+            (game::record_facts{-1, made.end.score, game::largest_tile(made.end), 0, 0}));
   EXPECT_TRUE(game::replay(*old));
 }
 
@@ -444,6 +460,19 @@ TEST(GameRecord, VersionOneStoredGamesResumeWhereTheyStood) {
   tile[5] = 6;
   EXPECT_FALSE(game::decode_version_1(hex(), tile));
   EXPECT_FALSE(game::decode_version_1(square(), on_hex));
+  // Spawns from 0, version 1 only, every step's tiles checked, the count of steps there.
+  std::vector<int> no_spawns = on_hex;
+  no_spawns[2] = 0;
+  EXPECT_TRUE(game::decode_version_1(hex(), no_spawns));
+  no_spawns[2] = -1;
+  EXPECT_FALSE(game::decode_version_1(hex(), no_spawns));
+  std::vector<int> version_2 = on_hex;
+  version_2[0] = 2;
+  EXPECT_FALSE(game::decode_version_1(hex(), version_2));
+  std::vector<int> first_step = on_square;
+  first_step[23] = 6;  // the first step's first cell
+  EXPECT_FALSE(game::decode_version_1(square(), first_step));
+  EXPECT_FALSE(game::decode_version_1(hex(), std::vector<int>(on_hex.begin(), on_hex.end() - 1)));
 
   // The page kept at most 100 steps: a game with all of them resumes, one with more is damaged.
   for (const int kept : {100, 101}) {
