@@ -303,6 +303,17 @@ TEST(GameSession, TraceNamesTheFartherTileOfAMergeAndTheSpawn) {
   EXPECT_EQ(right.trace.source[10], 7);
   EXPECT_TRUE(right.trace.merged[10]);
   EXPECT_EQ(right.trace.source[11], 11);
+
+  // The quadrant board's top row, . 2 | . 4 moved left: 2 . | 4 ., each from its own quadrant.
+  const board& quadrant = *game::board_named("quadrant");
+  position across = game::empty_position(quadrant);
+  across.cells[1] = 2;
+  across.cells[3] = 4;
+  session q = resumed(across);
+  const game::action_result apart = q.act(action::move(quadrant.shape.direction_named("left")));
+  ASSERT_TRUE(apart.changed);
+  EXPECT_EQ(apart.trace.source[0], 1);
+  EXPECT_EQ(apart.trace.source[2], 3);
 }
 
 // The continuous source is seeded again at a resume: another user of std::rand before it changes

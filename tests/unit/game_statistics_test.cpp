@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/board.h"
@@ -67,6 +68,14 @@ TEST(GameStatistics, FiguresRunsAndTheBestTenWithAndWithoutHelp) {
   }
   EXPECT_EQ(figures.best.size(), game::statistics::listed);
   EXPECT_EQ(figures.best.back().score, 116);  // the six best, then 119 down to 116
+
+  // Before any game every figure is 0.
+  const game::statistics none;
+  EXPECT_EQ(std::tie(none.finished, none.won, none.best_score, none.best_reached, none.best_tile,
+                     none.total_score, none.moves, none.current_run, none.longest_run),
+            std::make_tuple(0, 0, 0, 0, 0, 0LL, 0LL, 0, 0));
+  EXPECT_EQ(none.average_score(), 0);
+  EXPECT_TRUE(none.best.empty() && none.best_clean.empty() && none.days.empty());
 }
 
 // Won at the goal tile itself, on every board.
