@@ -271,6 +271,7 @@ TEST(SoloSavedGame, FilesThatHoldNoGameAreNotOffered) {
       // The library's "no game" form, left by every game that ended, starts a game silently.
       {"blanked", "0000\n0000\n0000\n0000\n0", false},
       {"no tile at all", saved_file(std::vector<int>(16, 0), 0), false},
+      {"no tile but a score", saved_file(std::vector<int>(16, 0), 1), true},
       {"empty", "", false},
       {"truncated", good.substr(0, good.size() / 2), true},
       {"no score", good.substr(0, good.rfind("24")), true},
