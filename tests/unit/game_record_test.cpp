@@ -311,11 +311,23 @@ TEST(GameRecord, OneAcceptanceRule) {
         << c.bombs << " bombs, " << c.magic << " magic, score " << c.score;
   }
 
+  // A board without power-ups holds none.
+  for (const board* on : game::boards()) {
+    if (on->bomb != nullptr) {
+      continue;
+    }
+    position none = game::empty_position(*on);
+    none.cells[0] = 2;
+    EXPECT_TRUE(game::acceptable(none)) << on->name;
+    none.bombs_left = 1;
+    EXPECT_FALSE(game::acceptable(none)) << on->name;
+    none.bombs_left = 0;
+    none.magic_left = 1;
+    EXPECT_FALSE(game::acceptable(none)) << on->name;
+  }
   position on_hex = game::empty_position(hex());
   on_hex.cells[18] = 2;
-  EXPECT_TRUE(game::acceptable(on_hex));
   on_hex.bombs_left = 1;  // the hexagon has no bombs
-  EXPECT_FALSE(game::acceptable(on_hex));
   session refused(hex(), spawn_source::per_spawn, 1);
   EXPECT_FALSE(refused.resume(on_hex));
   EXPECT_FALSE(game::acceptable(position{}));  // on no board
