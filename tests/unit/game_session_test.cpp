@@ -344,6 +344,15 @@ TEST(GameSession, PerSpawnGamesFromOneSeedAreOneGame) {
     }
     EXPECT_EQ(one.current(), other.current());
   }
+  // A game resumed without a count of spawns goes on as one resumed after none.
+  const position stored = square_position({2, 0, 0, 0, 0, 4});
+  session uncounted(square(), spawn_source::per_spawn, 99);
+  session counted(square(), spawn_source::per_spawn, 99);
+  ASSERT_TRUE(uncounted.resume(stored));
+  ASSERT_TRUE(counted.resume(stored, 0));
+  ASSERT_TRUE(uncounted.act(action::move(square_move("right"))).changed);
+  ASSERT_TRUE(counted.act(action::move(square_move("right"))).changed);
+  EXPECT_EQ(uncounted.current(), counted.current());
 }
 
 // The page's stored games resume from a seed and a count of spawns, so how a new game counts its
