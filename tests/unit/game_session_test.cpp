@@ -402,7 +402,8 @@ TEST(GameSession, TheHelpTakenIsCounted) {
   const game::record made = s.to_record();
   EXPECT_EQ(made.facts.hints, 2);
   EXPECT_EQ(made.undos(), 1);
-  EXPECT_EQ(made.facts.best_score, 4);
+  // Hints, best score and tile; no day, and no time yet: the record is not kept.
+  EXPECT_EQ(made.facts, (game::record_facts{2, 4, 4, 0, 0}));
 }
 
 }  // namespace quon::game_session_test
