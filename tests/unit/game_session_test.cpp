@@ -171,7 +171,13 @@ TEST(GameSession, EachDirectionMovesTheWayItsNameSays) {
         EXPECT_GT(step.dx, 0);
       }
       EXPECT_EQ(shape.direction_of_key(step.key), d);
+      EXPECT_EQ(shape.direction_named(step.name), d);
     }
+    // Any key and any name is a fair question.
+    for (const int key : {-1, 0, 1000}) {
+      EXPECT_EQ(shape.direction_of_key(key), -1) << key;
+    }
+    EXPECT_EQ(shape.direction_named("sideways"), -1);
   }
 }
 
