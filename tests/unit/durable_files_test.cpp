@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -24,6 +27,7 @@
 #include <string_view>
 #include <thread>
 
+#include "files/file_io.h"
 #include "files/lines.h"
 #include "rules/tile_rules.h"
 #include "tests/support/capture.h"
@@ -272,17 +276,39 @@ TEST_P(DurableWrite, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsOne) {
   }
 }
 
+// Folders below `under` (a relative path, so that no path the test itself uses gets too long)
+// deep enough that under/FOLDERS/game.txt is exactly `length` characters; FOLDERS/game.txt.
+std::string folders_to_length(const std::string& under, std::size_t length) {
+  const std::string file = "game.txt";
+  std::string folders;
+  const auto left = [&] { return length - under.size() - 1 - folders.size() - file.size(); };
+  while (left() > 201) {
+    folders += std::string(200, 'd') + '/';
+  }
+  folders += std::string(left() - 1, 'e') + '/';
+  fs::create_directories(under + '/' + folders);
+  return folders + file;
+}
+
 // A link whose path, put together with its folder's, would fill a whole path (PATH_MAX) leads
-// nowhere the system could open: reported, and nothing written past the path's room.
+// nowhere the system could open: reported, and nothing written past the path's room. One
+// character less is a path like any other.
 TEST_P(DurableWrite, ALinkTooLongToFollowIsReported) {
   const writer& w = GetParam();
-  fs::create_directory("a");
-  fs::create_symlink(std::string(PATH_MAX - 2, 'x'), "a/x");
-  fs::create_symlink("a/x", w.file);
-  captured_output out;
-  w.write();
-  EXPECT_EQ(out.text(), not_written);
-  EXPECT_EQ(entries(), (names{"a", w.file}));
+  for (const std::size_t length : {std::size_t{PATH_MAX} - 1, std::size_t{PATH_MAX}}) {
+    SCOPED_TRACE(std::to_string(length) + " characters");
+    const bool followed = length < PATH_MAX;
+    const std::string target = folders_to_length("a", length);
+    fs::create_symlink(target, "a/x");
+    fs::create_symlink("a/x", w.file);
+    captured_output out;
+    w.write();
+    EXPECT_EQ(out.text(), followed ? "" : not_written);
+    EXPECT_EQ(read_file("a/" + target), followed ? w.text : "");
+    EXPECT_EQ(entries(), (names{"a", w.file}));
+    fs::remove_all("a");
+    fs::remove(w.file);
+  }
 }
 
 // Started with standard input closed, a program's first file takes descriptor 0: it is a file
@@ -362,20 +388,103 @@ TEST_P(DurableWrite, AFolderInTheFilesPlaceIsReportedAndLeftAlone) {
   EXPECT_EQ(entries(), names{w.file});
 }
 
-// A device behind the link (here a private node of the full device) is written, never replaced
-// by a regular file.
-TEST_P(DurableWrite, AFullDeviceBehindALinkIsReportedAndStaysADevice) {
+// A device behind the link (here a private node of one of the memory devices) is written, never
+// replaced by a regular file: the null device takes the text and has nothing to flush, the full
+// device takes none of it.
+TEST_P(DurableWrite, ADeviceBehindALinkIsWrittenAndStaysADevice) {
   const writer& w = GetParam();
-  if (mknod("full", S_IFCHR | 0666, makedev(1, 7)) != 0) {
-    GTEST_SKIP() << "cannot make a device node here";
+  struct device_case {
+    const char* name;
+    unsigned minor;
+    bool written;
+  };
+  for (const device_case& c : {device_case{"null", 3, true}, device_case{"full", 7, false}}) {
+    SCOPED_TRACE(c.name);
+    if (mknod(c.name, S_IFCHR | 0666, makedev(1, c.minor)) != 0) {
+      GTEST_SKIP() << "cannot make a device node here";
+    }
+    fs::create_symlink(c.name, w.file);
+    captured_output out;
+    w.write();
+    EXPECT_EQ(out.text(), c.written ? "" : not_written);
+    EXPECT_TRUE(fs::is_character_file(c.name));
+    EXPECT_TRUE(fs::is_symlink(w.file));
+    EXPECT_EQ(entries(), (names{c.name, w.file}));
+    fs::remove(c.name);
+    fs::remove(w.file);
   }
-  fs::create_symlink("full", w.file);
-  captured_output out;
-  w.write();
-  EXPECT_EQ(out.text(), not_written);
-  EXPECT_TRUE(fs::is_character_file("full"));
-  EXPECT_TRUE(fs::is_symlink(w.file));
-  EXPECT_EQ(entries(), (names{"full", w.file}));
+}
+
+// Whether the thread sleeps in a write of `count` bytes, as /proc shows a sleeping thread's
+// system call: its number, then its arguments in hexadecimal ("running" while it runs).
+bool waits_in_write(pid_t thread, std::size_t count) {
+  std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  std::string file;
+  std::string bytes;
+  std::string size;
+  call >> number >> file >> bytes >> size;
+  return call && number == SYS_write && std::stoul(size, nullptr, 16) == count;
+}
+
+volatile std::sig_atomic_t interrupted = 0;
+
+// A pipe in the file's place (a FIFO) is written like a device. One whose reader lets it fill up
+// makes the save wait for room; a signal that cuts the wait short, as a resize at the terminal
+// does, does not end the save: the text goes through once, whole, when the reader makes room.
+TEST_P(DurableWrite, AWaitForRoomInAPipeCutShortByASignalGoesOn) {
+  const writer& w = GetParam();
+  ASSERT_EQ(mkfifo(w.file, 0600), 0);
+  run_options limited;
+  limited.limit = std::chrono::seconds(10);
+  const run_result saved = run_in_child(
+      [&] {
+        // The reader's end, written to as well until the pipe holds no more.
+        const int reader_end = open(w.file, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        const char filler[4096] = {};
+        std::size_t filled = 0;
+        for (const std::size_t size : {sizeof filler, std::size_t{1}}) {
+          for (ssize_t n = 0; (n = write(reader_end, filler, size)) > 0;) {
+            filled += static_cast<std::size_t>(n);
+          }
+        }
+        struct sigaction on_signal {};
+        on_signal.sa_handler = [](int) { interrupted = 1; };  // no SA_RESTART: EINTR
+        sigaction(SIGUSR1, &on_signal, nullptr);
+        const pid_t saver = gettid();
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+          const auto until = [&](const auto& ready) {
+            while (!done && !ready()) {
+              std::this_thread::yield();
+            }
+          };
+          const auto writing = [&] { return waits_in_write(saver, w.text.size()); };
+          until(writing);
+          tgkill(getpid(), saver, SIGUSR1);
+          until([] { return interrupted != 0; });
+          until(writing);
+          char drained[sizeof filler];
+          // All of it, even once the save has gone through: what is left is the save's text.
+          for (std::size_t left = filled; left > 0;) {
+            const ssize_t got = read(reader_end, drained, std::min(left, sizeof drained));
+            left -= got > 0 ? static_cast<std::size_t>(got) : 0;
+          }
+        });
+        w.write();
+        done = true;
+        reader.join();
+        std::string through;
+        char part[512];
+        for (ssize_t got = 0; (got = read(reader_end, part, sizeof part)) > 0;) {
+          through.append(part, static_cast<std::size_t>(got));
+        }
+        std::cout << "through the pipe: " << through;
+      },
+      limited);
+  ASSERT_TRUE(child_succeeded(saved)) << (saved.timed_out ? "still writing" : "");
+  EXPECT_EQ(saved.output, "through the pipe: " + w.text);
+  EXPECT_TRUE(fs::is_fifo(w.file));
 }
 
 // A link in the file's place is followed only where the kernel would follow it under
@@ -562,6 +671,37 @@ TEST_P(DurableWrite, WithoutUnnamedFilesANamedTemporaryFileDoesTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Writers, DurableWrite, ::testing::ValuesIn(writers),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Any text under any name a caller gives.
+
+TEST(DurableReplace, ATextOfAnyLengthIsTheWholeFile) {
+  scoped_temp_dir dir;
+  for (const std::string& text : {std::string(), std::string("x"), std::string(100000, 'y')}) {
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes");
+    write_file("file.txt", previous);
+    captured_output out;
+    quon::files::replace_file("file.txt", text);
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(read_file("file.txt"), text);
+    EXPECT_EQ(entries(), names{"file.txt"});
+  }
+}
+
+// A name that fills a whole path (PATH_MAX with its NUL) is refused, as the system refuses it.
+TEST(DurableReplace, ANameAsLongAsAWholePathIsRefused) {
+  scoped_temp_dir dir;
+  for (const std::size_t length : {std::size_t{PATH_MAX} - 1, std::size_t{PATH_MAX}}) {
+    SCOPED_TRACE(std::to_string(length) + " characters");
+    const bool written = length < PATH_MAX;
+    const std::string name = "n/" + folders_to_length("n", length);
+    captured_output out;
+    quon::files::replace_file(name.c_str(), square_text);
+    EXPECT_EQ(out.text(), written ? "" : not_written);
+    EXPECT_EQ(read_file(name), written ? square_text : "");
+    fs::remove_all("n");
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Killed at random moments while saving over and over.
