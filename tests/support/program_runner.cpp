@@ -501,7 +501,7 @@ bool become_unprivileged() {
          geteuid() == nobody;
 }
 
-bool refuse_unnamed_files() {
+bool refuse_unnamed_files(int answer) {
 #ifdef __x86_64__
   constexpr unsigned unnamed = O_TMPFILE & ~O_DIRECTORY;
   sock_filter checks[] = {
@@ -513,7 +513,7 @@ bool refuse_unnamed_files() {
       // The low half of the flags argument, where O_TMPFILE's own bit lies.
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + 2 * sizeof(__u64)),
       BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unnamed, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(answer)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   const sock_fprog program{static_cast<unsigned short>(std::size(checks)), checks};
@@ -527,7 +527,7 @@ bool refuse_unnamed_files() {
     close(probe);
     return false;
   }
-  return errno == EOPNOTSUPP;
+  return errno == answer;
 #else
   return false;
 #endif

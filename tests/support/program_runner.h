@@ -12,6 +12,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -68,8 +69,9 @@ std::vector<run_result> run_together(int count, const std::function<void(int)>& 
 void limit_file_size(long long bytes);
 
 // In a child: from now on every attempt to make a file without a name (O_TMPFILE) fails with
-// EOPNOTSUPP, as on a file system that has none. False when that cannot be arranged here.
-bool refuse_unnamed_files();
+// `answer`: EOPNOTSUPP, as on a file system that has none; EISDIR or EINVAL, as kernels that do
+// not know the flag answer. False when that cannot be arranged here.
+bool refuse_unnamed_files(int answer = EOPNOTSUPP);
 
 // In a child: gives up root for the unprivileged user 65534 (nobody), so that permissions apply
 // as to a player. True when the process is now unprivileged (it already is unless root).

@@ -4,6 +4,8 @@
 // Faults that would touch the test itself (limits, another user, a kill) are made in children.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
@@ -140,8 +143,9 @@ struct stat status_of(const fs::path& file) {
   return s;
 }
 
-// Exit status of a child that could not give up root.
+// Exit status of a child that could not give up root, or unnamed files.
 constexpr int cannot_become_unprivileged = 77;
+constexpr int cannot_refuse = 78;
 
 bool child_succeeded(const run_result& r) { return r.exited && r.exit_code == 0; }
 
@@ -191,11 +195,14 @@ TEST_P(DurableWrite, InAFolderWithoutWritePermissionTheFileIsRewrittenInPlace) {
                               fs::perms::others_exec);
   run_options in_folder;
   in_folder.working_directory = folder.string();
-  const auto write_as_player = [&](long long size_limit) {
+  const auto write_as_player = [&](long long size_limit, bool named = false) {
     return run_in_child(
         [&] {
           if (size_limit >= 0) {
             quon::testing::limit_file_size(size_limit);
+          }
+          if (named && !quon::testing::refuse_unnamed_files()) {
+            _exit(cannot_refuse);
           }
           if (!quon::testing::become_unprivileged()) {
             _exit(cannot_become_unprivileged);
@@ -220,6 +227,15 @@ TEST_P(DurableWrite, InAFolderWithoutWritePermissionTheFileIsRewrittenInPlace) {
   ASSERT_TRUE(child_succeeded(cut));
   EXPECT_EQ(cut.output, not_written);
   EXPECT_EQ(entries(folder), names{w.file});
+
+  // Where there are no unnamed files, a named one is refused there the same way.
+  const run_result named = write_as_player(-1, true);
+  if (!named.exited || named.exit_code != cannot_refuse) {
+    ASSERT_TRUE(child_succeeded(named));
+    EXPECT_EQ(named.output, "");
+    EXPECT_EQ(read_file(folder / w.file), w.text);
+    EXPECT_EQ(entries(folder), names{w.file});
+  }
   fs::permissions(folder, fs::perms::owner_all);
 }
 
@@ -415,23 +431,49 @@ TEST_P(DurableWrite, ADeviceBehindALinkIsWrittenAndStaysADevice) {
   }
 }
 
-// Whether the thread sleeps in a write of `count` bytes, as /proc shows a sleeping thread's
-// system call: its number, then its arguments in hexadecimal ("running" while it runs).
-bool waits_in_write(pid_t thread, std::size_t count) {
-  std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+// Whether the thread sleeps in the system call `call`, as /proc shows a sleeping thread's call
+// (its number first; "running" while it runs).
+bool sleeps_in(pid_t thread, long call) {
+  std::ifstream shown("/proc/self/task/" + std::to_string(thread) + "/syscall");
   long number = -1;
-  std::string file;
-  std::string bytes;
-  std::string size;
-  call >> number >> file >> bytes >> size;
-  return call && number == SYS_write && std::stoul(size, nullptr, 16) == count;
+  shown >> number;
+  return shown && number == call;
 }
 
 volatile std::sig_atomic_t interrupted = 0;
 
+// In a child: runs `waits` on this thread, which is to sleep in the system call `call`. Once it
+// sleeps there, a signal cuts the sleep short (a handler without SA_RESTART, as a terminal
+// program's for a resize); once it sleeps there again, or `waits` has returned, `ends_wait` runs
+// on another thread.
+void interrupted_once(long call, const std::function<void()>& waits,
+                      const std::function<void()>& ends_wait) {
+  struct sigaction on_signal {};
+  on_signal.sa_handler = [](int) { interrupted = 1; };
+  sigaction(SIGUSR1, &on_signal, nullptr);
+  const pid_t waiting = gettid();
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    const auto until = [&](const auto& ready) {
+      while (!done && !ready()) {
+        std::this_thread::yield();
+      }
+    };
+    const auto sleeping = [&] { return sleeps_in(waiting, call); };
+    until(sleeping);
+    tgkill(getpid(), waiting, SIGUSR1);
+    until([] { return interrupted != 0; });
+    until(sleeping);
+    ends_wait();
+  });
+  waits();
+  done = true;
+  other.join();
+}
+
 // A pipe in the file's place (a FIFO) is written like a device. One whose reader lets it fill up
-// makes the save wait for room; a signal that cuts the wait short, as a resize at the terminal
-// does, does not end the save: the text goes through once, whole, when the reader makes room.
+// makes the save wait for room; a signal that cuts the wait short does not end the save: the text
+// goes through once, whole, when the reader makes room.
 TEST_P(DurableWrite, AWaitForRoomInAPipeCutShortByASignalGoesOn) {
   const writer& w = GetParam();
   ASSERT_EQ(mkfifo(w.file, 0600), 0);
@@ -441,43 +483,22 @@ TEST_P(DurableWrite, AWaitForRoomInAPipeCutShortByASignalGoesOn) {
       [&] {
         // The reader's end, written to as well until the pipe holds no more.
         const int reader_end = open(w.file, O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        const char filler[4096] = {};
+        char filler[4096] = {};
         std::size_t filled = 0;
         for (const std::size_t size : {sizeof filler, std::size_t{1}}) {
           for (ssize_t n = 0; (n = write(reader_end, filler, size)) > 0;) {
             filled += static_cast<std::size_t>(n);
           }
         }
-        struct sigaction on_signal {};
-        on_signal.sa_handler = [](int) { interrupted = 1; };  // no SA_RESTART: EINTR
-        sigaction(SIGUSR1, &on_signal, nullptr);
-        const pid_t saver = gettid();
-        std::atomic<bool> done{false};
-        std::thread reader([&] {
-          const auto until = [&](const auto& ready) {
-            while (!done && !ready()) {
-              std::this_thread::yield();
-            }
-          };
-          const auto writing = [&] { return waits_in_write(saver, w.text.size()); };
-          until(writing);
-          tgkill(getpid(), saver, SIGUSR1);
-          until([] { return interrupted != 0; });
-          until(writing);
-          char drained[sizeof filler];
-          // All of it, even once the save has gone through: what is left is the save's text.
+        interrupted_once(SYS_write, w.write, [&] {
           for (std::size_t left = filled; left > 0;) {
-            const ssize_t got = read(reader_end, drained, std::min(left, sizeof drained));
+            const ssize_t got = read(reader_end, filler, std::min(left, sizeof filler));
             left -= got > 0 ? static_cast<std::size_t>(got) : 0;
           }
         });
-        w.write();
-        done = true;
-        reader.join();
         std::string through;
-        char part[512];
-        for (ssize_t got = 0; (got = read(reader_end, part, sizeof part)) > 0;) {
-          through.append(part, static_cast<std::size_t>(got));
+        for (ssize_t got = 0; (got = read(reader_end, filler, sizeof filler)) > 0;) {
+          through.append(filler, static_cast<std::size_t>(got));
         }
         std::cout << "through the pipe: " << through;
       },
@@ -627,46 +648,79 @@ TEST_P(DurableWrite, ANewFileGetsTheUsualModeLessTheUmask) {
   }
 }
 
-// Where a file system has no unnamed files, the new content goes to a named file instead, which
-// must keep every promise the same: mode, content, nothing left behind, the old file kept.
+// In a child: /proc no longer mounted, as in a bare container or chroot; false where the
+// process may not change its mounts.
+bool without_proc() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         umount2("/proc", MNT_DETACH) == 0 && access("/proc/self/fd", F_OK) != 0;
+}
+
+// The ways a system has no unnamed files, each arranged in a child (false where it cannot be): a
+// file system without them answers EOPNOTSUPP, kernels that do not know them EISDIR or EINVAL,
+// and without /proc an unnamed file cannot be given its name.
+struct no_unnamed_files {
+  const char* name;
+  bool (*arrange)();
+};
+
+const no_unnamed_files no_unnamed_file_systems[] = {
+    {"a file system without them", [] { return quon::testing::refuse_unnamed_files(EOPNOTSUPP); }},
+    {"a kernel answering EISDIR", [] { return quon::testing::refuse_unnamed_files(EISDIR); }},
+    {"a kernel answering EINVAL", [] { return quon::testing::refuse_unnamed_files(EINVAL); }},
+    {"no /proc", without_proc},
+};
+
+// Where a system has no unnamed files, the new content goes to a named file instead, which must
+// keep every promise the same: mode, content, nothing left behind, the old file kept.
 TEST_P(DurableWrite, WithoutUnnamedFilesANamedTemporaryFileDoesTheSame) {
   const writer& w = GetParam();
-  constexpr int cannot_refuse = 78;
-  const auto write_named = [&](long long size_limit) {
-    return run_in_child([&] {
-      if (!quon::testing::refuse_unnamed_files()) {
-        _exit(cannot_refuse);
-      }
-      if (size_limit >= 0) {
-        quon::testing::limit_file_size(size_limit);
-      }
-      umask(027);
-      w.write();
-    });
-  };
-  const run_result made = write_named(-1);
-  if (made.exited && made.exit_code == cannot_refuse) {
-    GTEST_SKIP() << "cannot refuse unnamed files here";
+  int arranged = 0;
+  for (const no_unnamed_files& system : no_unnamed_file_systems) {
+    SCOPED_TRACE(system.name);
+    const auto write_named = [&](long long size_limit) {
+      return run_in_child([&] {
+        if (!system.arrange()) {
+          _exit(cannot_refuse);
+        }
+        if (size_limit >= 0) {
+          quon::testing::limit_file_size(size_limit);
+        }
+        umask(027);
+        w.write();
+      });
+    };
+    std::error_code ignored;
+    fs::remove(w.file, ignored);
+    const run_result made = write_named(-1);
+    if (made.exited && made.exit_code == cannot_refuse) {
+      continue;
+    }
+    ++arranged;
+    ASSERT_TRUE(child_succeeded(made));
+    EXPECT_EQ(made.output, "");
+    EXPECT_EQ(read_file(w.file), w.text);
+    EXPECT_EQ(status_of(w.file).st_mode & 07777, 0640);
+
+    write_file(w.file, previous);
+    fs::permissions(w.file,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    const run_result cut = write_named(8);
+    ASSERT_TRUE(child_succeeded(cut));
+    EXPECT_EQ(cut.output, not_written);
+    EXPECT_EQ(read_file(w.file), previous);
+    EXPECT_EQ(entries(), names{w.file});
+
+    const run_result replaced = write_named(-1);
+    ASSERT_TRUE(child_succeeded(replaced));
+    EXPECT_EQ(replaced.output, "");
+    EXPECT_EQ(read_file(w.file), w.text);
+    EXPECT_EQ(status_of(w.file).st_mode & 07777, 0604);
+    EXPECT_EQ(entries(), names{w.file});
   }
-  ASSERT_TRUE(child_succeeded(made));
-  EXPECT_EQ(made.output, "");
-  EXPECT_EQ(read_file(w.file), w.text);
-  EXPECT_EQ(status_of(w.file).st_mode & 07777, 0640);
-
-  write_file(w.file, previous);
-  fs::permissions(w.file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-  const run_result cut = write_named(8);
-  ASSERT_TRUE(child_succeeded(cut));
-  EXPECT_EQ(cut.output, not_written);
-  EXPECT_EQ(read_file(w.file), previous);
-  EXPECT_EQ(entries(), names{w.file});
-
-  const run_result replaced = write_named(-1);
-  ASSERT_TRUE(child_succeeded(replaced));
-  EXPECT_EQ(replaced.output, "");
-  EXPECT_EQ(read_file(w.file), w.text);
-  EXPECT_EQ(status_of(w.file).st_mode & 07777, 0604);
-  EXPECT_EQ(entries(), names{w.file});
+  if (arranged == 0) {
+    GTEST_SKIP() << "cannot take unnamed files away here";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, DurableWrite, ::testing::ValuesIn(writers),
