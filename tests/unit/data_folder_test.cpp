@@ -254,7 +254,7 @@ TEST(DataFolder, AnOldFileIsLeftAloneWhereTheDataFolderHasItsOwn) {
 }
 
 // /dev/shm is a file system of its own where the temporary folder is not: the file is copied,
-// flushed, and only then removed.
+// flushed, and only then removed; one too large to be a game's stays where it is.
 TEST(DataFolder, AnOldFileOnAnotherFileSystemIsCopiedThenRemoved) {
   scoped_temp_dir dir;
   std::string pattern = "/dev/shm/quon-started-XXXXXX";
@@ -268,15 +268,20 @@ TEST(DataFolder, AnOldFileOnAnotherFileSystemIsCopiedThenRemoved) {
   const fs::path folder = dir.path() / "data" / "quon";
   write_file(started / saved_game, old_game);
   fs::permissions(started / saved_game, fs::perms::owner_read | fs::perms::owner_write);
+  // Larger than any file an earlier game wrote (a hole, which takes no room): not ours to copy.
+  write_file(started / score_log, "");
+  fs::resize_file(started / score_log, (64 << 20) + 1);
   const run_result moved = enter_from(started, data_home(dir.path() / "data"));
   const std::set<std::string> left = entries(started);
   fs::remove_all(started);
   EXPECT_EQ(moved.output, "quon: moved \"SAVED_GAME.txt\" from this folder to " + folder.string() +
-                              "\nin " + folder.string() + "\n");
+                              "\nquon: could not move \" highscores.txt \" from this folder to " +
+                              folder.string() + " (File too large); it stays here, unused\nin " +
+                              folder.string() + "\n");
   EXPECT_EQ(read_file(folder / saved_game), old_game);
   EXPECT_EQ(mode_of(folder / saved_game), 0600U);
   EXPECT_EQ(entries(folder), std::set<std::string>{saved_game}) << "no copy left behind";
-  EXPECT_EQ(left, std::set<std::string>{});
+  EXPECT_EQ(left, std::set<std::string>{score_log});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -611,6 +612,42 @@ TEST_P(DurableWrite, ALinkReachedThroughAnotherIsJudgedByTheFolderThatHoldsIt) {
   }
 }
 
+// In a sticky folder open to all (/tmp), only its owner may rename a file over another user's,
+// even one the player may write: the save is reported, the file left as it was, and no new file
+// left beside it.
+TEST_P(DurableWrite, AnotherUsersFileInASharedFolderIsReportedAndNothingIsLeftBehind) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to own a file the unprivileged user " << nobody
+                 << " cannot replace";
+  }
+  const writer& w = GetParam();
+  const fs::path folder = dir.path() / "shared";
+  fs::create_directory(folder);
+  fs::permissions(folder, shared_folder);
+  write_file(folder / w.file, previous);
+  fs::permissions(folder / w.file, fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(dir.path(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  run_options in_folder;
+  in_folder.working_directory = folder.string();
+  const run_result saved = run_in_child(
+      [&] {
+        if (!quon::testing::become_unprivileged()) {
+          _exit(cannot_become_unprivileged);
+        }
+        w.write();
+      },
+      in_folder);
+  if (saved.exited && saved.exit_code == cannot_become_unprivileged) {
+    GTEST_SKIP() << "cannot run as the unprivileged user " << nobody;
+  }
+  ASSERT_TRUE(child_succeeded(saved));
+  EXPECT_EQ(saved.output, not_written);
+  EXPECT_EQ(read_file(folder / w.file), previous);
+  EXPECT_EQ(entries(folder), names{w.file});
+}
+
 TEST_P(DurableWrite, AReplacedFileKeepsItsPermissionBitsAndOwner) {
   const writer& w = GetParam();
   write_file(w.file, previous);
@@ -972,24 +1009,104 @@ TEST(DurableLog, AnEarlierInterruptedCallChangesNothing) {
   EXPECT_EQ(read.output, "Ann 3|Bob 40|0");
 }
 
-// Appended and read again and again with few descriptors to spare: each append and each read
-// gives its descriptor back.
+// The lines of the log, or -1 where it could not be read to its end.
+int lines_in(const char* name) {
+  int lines = 0;
+  const int error = quon::files::read_lines(name, 64, {[&](std::string_view) { ++lines; }, [] {}});
+  return error == 0 ? lines : -1;
+}
+
+// Appended and read again and again with few descriptors to spare, and standard input closed so
+// that each file takes descriptor 0 (as in a program started so): each append and each read,
+// of the log or of a folder in a log's place, gives its descriptor back.
 TEST(DurableLog, AppendsAndReadsGiveTheirDescriptorsBack) {
   scoped_temp_dir dir;
+  fs::create_directory("folder");
   const run_result many = run_in_child([&] {
     few_descriptors_left();
+    close(STDIN_FILENO);
     for (int k = 0; k < 40; ++k) {
       std::cout << (append_record({"Ann", k}) == score_saved ? "" : "lost ");
-      std::cout << (quon::files::read_lines(score_log_name, 64, {[](std::string_view) {}, [] {}}) ==
-                            0
+      std::cout << (lines_in(score_log_name) == k + 1 ? "" : "unread ");
+      std::cout << (quon::files::read_lines("folder", 64, {[](std::string_view) {}, [] {}}) ==
+                            EISDIR
                         ? ""
-                        : "unread ");
+                        : "no folder ");
     }
   });
   ASSERT_TRUE(child_succeeded(many));
   EXPECT_EQ(many.output, "");
   const std::string kept = read_file(score_log_name);
   EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 40);
+}
+
+// A game that waits for the log's lock, which another game holds, goes on waiting when a signal
+// cuts the wait short: its record comes after the one the other game appends meanwhile.
+TEST(DurableLog, AWaitForTheLockCutShortByASignalGoesOnWaiting) {
+  scoped_temp_dir dir;
+  write_file(score_log_name, "Ann 3\n");
+  run_options limited;
+  limited.limit = std::chrono::seconds(10);
+  const run_result appended = run_in_child(
+      [&] {
+        const int other_game = open(score_log_name, O_WRONLY | O_APPEND | O_CLOEXEC);
+        flock(other_game, LOCK_EX);
+        std::string said;
+        interrupted_once(
+            SYS_flock,
+            [&] {
+              said = append_record({"Bob", 40});
+            },
+            [&] {
+              const std::string_view record = "Carla 16\n";
+              static_cast<void>(write(other_game, record.data(), record.size()));
+              flock(other_game, LOCK_UN);
+            });
+        std::cout << said;
+      },
+      limited);
+  ASSERT_TRUE(child_succeeded(appended)) << (appended.timed_out ? "still waiting" : "");
+  EXPECT_EQ(appended.output, score_saved);
+  EXPECT_EQ(read_file(score_log_name), "Ann 3\nCarla 16\nBob 40\n");
+}
+
+// What reading a file line by line tells: each line (one longer than the longest as one too long,
+// its bytes not kept), and what ended the reading. A pipe or a device is no file of lines, and a
+// read that fails (/proc/self/mem cannot be read at its start) ends it with its error.
+TEST(DurableLog, ReadingLinesTellsEachLineAndWhatEndedTheReading) {
+  scoped_temp_dir dir;
+  write_file("lines.txt", "abc\nabcd\n\nxy");
+  fs::create_directory("folder");
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  struct read_case {
+    const char* name;
+    std::string told;
+  };
+  const read_case cases[] = {
+      {"lines.txt", "abc|too long||xy|0"},   {"missing.txt", std::to_string(ENOENT)},
+      {"folder", std::to_string(EISDIR)},    {"pipe", std::to_string(EINVAL)},
+      {"/dev/null", std::to_string(EINVAL)}, {"/proc/self/mem", std::to_string(EIO)},
+  };
+  std::string expected;
+  for (const read_case& c : cases) {
+    expected += std::string(c.name) + ": " + c.told + "\n";
+  }
+  run_options limited;
+  limited.limit = std::chrono::seconds(5);
+  const run_result read = run_in_child(
+      [&] {
+        for (const read_case& c : cases) {
+          std::cout << c.name << ": ";
+          const int error =
+              quon::files::read_lines(c.name, 3,
+                                      {[](std::string_view line) { std::cout << line << '|'; },
+                                       [] { std::cout << "too long|"; }});
+          std::cout << error << '\n';
+        }
+      },
+      limited);
+  ASSERT_TRUE(child_succeeded(read)) << (read.timed_out ? "still reading" : "");
+  EXPECT_EQ(read.output, expected);
 }
 
 TEST(DurableLog, ALogThatCannotGrowAtAllIsReported) {

@@ -78,38 +78,38 @@ TEST(HighScores, NamesAreWrittenAsTyped) {
   }
 }
 
-// The array's size is all the operation knows of the caller: a longer line is cut to fit and
-// its rest dropped, a line that fits exactly keeps the next line intact.
-TEST(HighScores, ALineLongerThanTheArrayIsCutAndItsRestDropped) {
+// The name typed as `typed`, read into an array of `size` characters with a guard after it.
+template <std::size_t size>
+void expect_kept(const char* typed, const char* kept) {
+  SCOPED_TRACE(typed);
   struct guarded_name {
-    char name[8];
+    char name[size];
     char guard[8];
   };
-  struct length_case {
-    const char* typed;
-    const char* kept;
-  };
-  const length_case cases[] = {
-      {"Bartholomew Jones\nnext\n", "Barthol"},
-      {"Barthol\nnext\n", "Barthol"},
-      {"Barthole\nnext\n", "Barthol"},
-  };
-  for (const length_case& c : cases) {
-    scoped_temp_dir dir;
-    typed_input input(c.typed);
-    captured_output out;
-    guarded_name buffer{};
-    for (char& g : buffer.guard) {
-      g = '#';
-    }
-    int score = 5;
-    tile_rules::high_scores(buffer.name, score);
-    EXPECT_STREQ(buffer.name, c.kept) << c.typed;
-    EXPECT_EQ(std::string(buffer.guard, 8), "########") << c.typed;
-    EXPECT_EQ(read_file(log_name), std::string(c.kept) + " 5\n") << c.typed;
-    EXPECT_EQ(out.text(), "Type the name of the player\nHigh Score saved\n");
-    EXPECT_EQ(input.rest(), "next\n") << c.typed;
+  scoped_temp_dir dir;
+  typed_input input(typed);
+  captured_output out;
+  guarded_name buffer{};
+  for (char& g : buffer.guard) {
+    g = '#';
   }
+  int score = 5;
+  tile_rules::high_scores(buffer.name, score);
+  EXPECT_STREQ(buffer.name, kept);
+  EXPECT_EQ(std::string(buffer.guard, 8), "########");
+  EXPECT_EQ(read_file(log_name), std::string(kept) + " 5\n");
+  EXPECT_EQ(out.text(), "Type the name of the player\nHigh Score saved\n");
+  EXPECT_EQ(input.rest(), "next\n");
+}
+
+// The array's size is all the operation knows of the caller: a longer line is cut to fit and
+// its rest dropped, a line that fits exactly keeps the next line intact. An array of one
+// character holds the empty name alone.
+TEST(HighScores, ALineLongerThanTheArrayIsCutAndItsRestDropped) {
+  expect_kept<8>("Bartholomew Jones\nnext\n", "Barthol");
+  expect_kept<8>("Barthol\nnext\n", "Barthol");
+  expect_kept<8>("Barthole\nnext\n", "Barthol");
+  expect_kept<1>("Bob\nnext\n", "");
 }
 
 TEST(HighScores, TwoSavesAppendToAnExistingLog) {
