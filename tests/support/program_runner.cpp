@@ -20,10 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace quon::testing {
 namespace {
@@ -501,24 +503,40 @@ bool become_unprivileged() {
          geteuid() == nobody;
 }
 
-bool refuse_unnamed_files(int answer) {
+namespace {
+
 #ifdef __x86_64__
-  constexpr unsigned unnamed = O_TMPFILE & ~O_DIRECTORY;
-  sock_filter checks[] = {
+// Installs a filter of system calls: the checks, which start from the call's number and pass
+// calls of another architecture than they were written for.
+bool filter_calls(std::initializer_list<sock_filter> checks) {
+  std::vector<sock_filter> program_checks = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+  };
+  program_checks.insert(program_checks.end(), checks);
+  const sock_fprog program{static_cast<unsigned short>(program_checks.size()),
+                           program_checks.data()};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+#endif
+
+}  // namespace
+
+bool refuse_unnamed_files(int answer) {
+#ifdef __x86_64__
+  constexpr unsigned unnamed = O_TMPFILE & ~O_DIRECTORY;
+  const bool filtered = filter_calls({
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
       // The low half of the flags argument, where O_TMPFILE's own bit lies.
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + 2 * sizeof(__u64)),
       BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unnamed, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(answer)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  const sock_fprog program{static_cast<unsigned short>(std::size(checks)), checks};
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+  });
+  if (!filtered) {
     return false;
   }
   // The filter must be seen to work, or a test relying on it would pass without its fault.
@@ -529,6 +547,24 @@ bool refuse_unnamed_files(int answer) {
   }
   return errno == answer;
 #else
+  static_cast<void>(answer);
+  return false;
+#endif
+}
+
+bool answer_call(long call, int answer, int lowest_descriptor) {
+#ifdef __x86_64__
+  return filter_calls({
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, static_cast<unsigned>(lowest_descriptor), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(answer)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  });
+#else
+  static_cast<void>(call);
+  static_cast<void>(answer);
+  static_cast<void>(lowest_descriptor);
   return false;
 #endif
 }

@@ -73,6 +73,12 @@ void limit_file_size(long long bytes);
 // not know the flag answer. False when that cannot be arranged here.
 bool refuse_unnamed_files(int answer = EOPNOTSUPP);
 
+// In a child: from now on the system call `call` (a number of <sys/syscall.h>) on a descriptor of
+// at least `lowest_descriptor` does nothing and answers `answer`: an errno, as a failing file
+// system or device answers, or 0 (a write that takes no byte, as a broken one may answer). False
+// when that cannot be arranged here.
+bool answer_call(long call, int answer, int lowest_descriptor);
+
 // In a child: gives up root for the unprivileged user 65534 (nobody), so that permissions apply
 // as to a player. True when the process is now unprivileged (it already is unless root).
 bool become_unprivileged();

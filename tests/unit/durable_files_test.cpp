@@ -685,6 +685,56 @@ TEST_P(DurableWrite, ANewFileGetsTheUsualModeLessTheUmask) {
   }
 }
 
+// A step of the save that the file system fails, each answered so by the system in a child:
+// reported, the old file kept, nothing left behind, and never a save that waits for ever. A
+// close matters only to a named temporary file: an unnamed one was on the disk, whole, before it
+// got its name.
+struct failed_step {
+  const char* name;
+  long call;
+  int answer;
+  bool unnamed_too;
+};
+
+const failed_step failed_steps[] = {
+    {"a write that takes no byte", SYS_write, 0, true},
+    {"a write that fails", SYS_write, EIO, true},
+    {"a mode that cannot be kept", SYS_fchmod, EPERM, true},
+    {"a flush that fails", SYS_fsync, EIO, true},
+    {"a close that reports a failed write, as NFS does", SYS_close, EIO, false},
+};
+
+TEST_P(DurableWrite, AStepTheFileSystemFailsIsReported) {
+  const writer& w = GetParam();
+  for (const bool named : {false, true}) {
+    for (const failed_step& step : failed_steps) {
+      if (!named && !step.unnamed_too) {
+        continue;
+      }
+      SCOPED_TRACE(std::string(step.name) + (named ? ", named" : ""));
+      write_file(w.file, previous);
+      run_options limited;
+      limited.limit = std::chrono::seconds(5);
+      const run_result saved = run_in_child(
+          [&] {
+            if ((named && !quon::testing::refuse_unnamed_files()) ||
+                !quon::testing::answer_call(step.call, step.answer, 3)) {
+              _exit(cannot_refuse);
+            }
+            w.write();
+          },
+          limited);
+      if (saved.exited && saved.exit_code == cannot_refuse) {
+        GTEST_SKIP() << "cannot fail system calls here";
+      }
+      ASSERT_TRUE(child_succeeded(saved)) << (saved.timed_out ? "still saving" : "");
+      EXPECT_EQ(saved.output, not_written);
+      EXPECT_EQ(read_file(w.file), previous);
+      EXPECT_EQ(entries(), names{w.file});
+    }
+  }
+}
+
 // In a child: /proc no longer mounted, as in a bare container or chroot; false where the
 // process may not change its mounts.
 bool without_proc() {
