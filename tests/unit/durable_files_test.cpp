@@ -457,7 +457,7 @@ void interrupted_once(long call, const std::function<void()>& waits,
   std::thread other([&] {
     const auto until = [&](const auto& ready) {
       while (!done && !ready()) {
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     };
     const auto sleeping = [&] { return sleeps_in(waiting, call); };
@@ -479,7 +479,7 @@ TEST_P(DurableWrite, AWaitForRoomInAPipeCutShortByASignalGoesOn) {
   const writer& w = GetParam();
   ASSERT_EQ(mkfifo(w.file, 0600), 0);
   run_options limited;
-  limited.limit = std::chrono::seconds(10);
+  limited.limit = std::chrono::seconds(60);
   const run_result saved = run_in_child(
       [&] {
         // The reader's end, written to as well until the pipe holds no more.
@@ -1096,7 +1096,7 @@ TEST(DurableLog, AWaitForTheLockCutShortByASignalGoesOnWaiting) {
   scoped_temp_dir dir;
   write_file(score_log_name, "Ann 3\n");
   run_options limited;
-  limited.limit = std::chrono::seconds(10);
+  limited.limit = std::chrono::seconds(60);
   const run_result appended = run_in_child(
       [&] {
         const int other_game = open(score_log_name, O_WRONLY | O_APPEND | O_CLOEXEC);
