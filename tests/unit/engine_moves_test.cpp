@@ -143,9 +143,13 @@ TEST(EnginePack, RoundTripsEveryTileItCanHold) {
   }
   const engine::packing p = engine::pack(b);
   ASSERT_TRUE(p.representable);
-  board back;
+  // A row past the board's four, which unpack must leave alone.
+  int back[5][4] = {{}, {}, {}, {}, {-1, -1, -1, -1}};
   engine::unpack(p.board, back);
   EXPECT_FALSE(tile_rules::check_array(back, b));
+  for (const int past : back[4]) {
+    EXPECT_EQ(past, -1);
+  }
 }
 
 TEST(EnginePack, RefusesTilesItCannotHoldAndSaysWhere) {
