@@ -363,18 +363,23 @@ TEST(GridEngineSearch, TheEvaluationsFiguresOnPositionsOfPlay) {
 // (after it, from a fresh start): a search that finds less in its table than it stored, or
 // evaluates more than it must, changes them, as a faster or a stronger one would, which writes
 // them anew. A hint that may go no deeper than the default strength is that decision; given ten
-// seconds, it searches at least as deep.
+// seconds, it searches deeper. A hint whose budget is already spent reads the clock every 256
+// positions, so it stops at the 256th and answers with the deepest search finished by then.
 TEST(GridEngineSearch, AFixedSearchCountsItsPositions) {
   struct figure {
     std::uint64_t at_depth_3;
     std::uint64_t positions;  // of the default strength
     int depth;
+    std::uint64_t no_time_positions;  // of a hint whose budget is spent
+    int no_time_depth;
     grid::board b;
   };
-  const figure figures[] = {
-      {2414, 53110, 10, grid::board::square_3}, {58277, 58985, 3, grid::board::square_5},
-      {72380, 782, 2, grid::board::square_6},   {107064, 1446, 2, grid::board::square_7},
-      {161520, 1918, 2, grid::board::square_8}, {11254, 46734, 4, grid::board::quadrant}};
+  const figure figures[] = {{2414, 53110, 10, 322, 2, grid::board::square_3},
+                            {58277, 58985, 3, 358, 1, grid::board::square_5},
+                            {72380, 782, 2, 260, 1, grid::board::square_6},
+                            {107064, 1446, 2, 364, 1, grid::board::square_7},
+                            {161520, 1918, 2, 482, 1, grid::board::square_8},
+                            {11254, 46734, 4, 424, 2, grid::board::quadrant}};
   for (const figure& f : figures) {
     SCOPED_TRACE(grid::side_of(f.b));
     grid::searcher searcher(f.b);  // the board's own table
@@ -384,7 +389,10 @@ TEST(GridEngineSearch, AFixedSearchCountsItsPositions) {
     EXPECT_EQ(chosen.depth, f.depth);
     EXPECT_EQ(chosen.positions, f.positions);
     EXPECT_EQ(searcher.hint(c, std::chrono::seconds(10), chosen.depth).positions, chosen.positions);
-    EXPECT_GE(searcher.hint(c, std::chrono::seconds(10), 12).depth, chosen.depth);
+    EXPECT_GT(searcher.hint(c, std::chrono::seconds(10), 12).depth, chosen.depth);
+    const grid::decision no_time = searcher.hint(c, std::chrono::milliseconds(0));
+    EXPECT_EQ(no_time.positions, f.no_time_positions);
+    EXPECT_EQ(no_time.depth, f.no_time_depth);
   }
 }
 
