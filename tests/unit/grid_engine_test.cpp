@@ -129,6 +129,11 @@ TEST(GridEngineMove, FlagsAMergeBeyondTheLargestTile) {
     ASSERT_EQ(d.result, grid::outcome::move);
     EXPECT_TRUE(d.best == grid::direction::left || d.best == grid::direction::right);
   }
+  // Deeper in the search, no move after such a merge is searched: here a move leaves the two in a
+  // row on some paths, and a search that went on past the merge left counted 222.
+  const int largest = grid::largest_tile(grid::board::square_3);
+  const cells apart = {0, 0, 0, 8, largest, 0, largest, 0, 0};
+  EXPECT_EQ(grid::searcher(grid::board::square_3, 10).decide(apart, 3).positions, 192U);
 }
 
 TEST(GridEngineMove, RefusesBoardsItCannotHoldAtTheirFirstSuchCell) {
