@@ -300,6 +300,11 @@ TEST(GridEngineSearch, ValuesAPositionAsTheSpawnsWeighIt) {
     grid::searcher searcher(b, 8);
     EXPECT_EQ(searcher.value_after_move(full, 2), searcher.value_after_move(full, 0));
   }
+  // A path exactly as likely as the cut-off is searched on. On the quadrant board with 10 empty
+  // cells a 4 (0.1 / 10), then after a move that merges nothing a 2 on one of the 9 left (0.9 / 9),
+  // is one in a thousand in floats too; a search that stopped there counted 33544.
+  const cells ten_empty = {0, 2, 0, 0, 16, 8, 4, 0, 4, 0, 0, 0, 2, 0, 0, 0};
+  EXPECT_EQ(grid::searcher(grid::board::quadrant, 16).decide(ten_empty, 4).positions, 61822U);
 }
 
 // A decision plays a move whose board is worth the most, worked out the slow way (equal ones,
