@@ -229,6 +229,16 @@ TEST(GridEngineSearch, DecidesLegalMovesTheSameEveryTime) {
       EXPECT_EQ(chosen.positions, first[2 * k + 1].positions);
     }
   }
+  // The same after 2^24 searches, when the table's generations run out and it starts again,
+  // cleared: what the first decision stored matches nothing then. Values at depth 0, the cheapest
+  // searches there are, get there in a fraction of a second.
+  const cells c = played_positions(grid::board::square_3, 3, 7).back();
+  grid::searcher searcher(grid::board::square_3, 8);
+  const grid::decision first = searcher.decide(c, 3);
+  for (int k = 2; k < 1 << 24; ++k) {
+    searcher.value_after_move(c, 0);
+  }
+  EXPECT_EQ(searcher.decide(c, 3).positions, first.positions);
 }
 
 // The search's value of a position just after a move, worked out the slow way: a 2 nine times in
