@@ -414,6 +414,12 @@ TEST(GridEngineSearch, AFixedSearchCountsItsPositions) {
     EXPECT_EQ(no_time.positions, f.no_time_positions);
     EXPECT_EQ(no_time.depth, f.no_time_depth);
   }
+  // A depth whose estimate is the budget to the position is searched: on this quadrant board the
+  // estimate of depth 7 is 200,000 positions.
+  const cells at_budget = {64, 0, 128, 32, 256, 0, 8, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+  const grid::decision chosen = grid::searcher(grid::board::quadrant).decide(at_budget);
+  EXPECT_EQ(chosen.depth, 7);
+  EXPECT_EQ(chosen.positions, 84385U);
 }
 
 // Where only the moves along one line change the board, every search plays one of them; on a
