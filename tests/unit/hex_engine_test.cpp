@@ -415,6 +415,16 @@ TEST(HexEngineSearch, SameBoardAndDepthSameAnswerWhateverCameBefore) {
   // The count of a fixed search: one that finds less in its table than it stored, or evaluates
   // more than it must, changes it (as a faster search would, which writes it anew).
   EXPECT_EQ(first.positions, 41646U);
+  // The same after 2^24 searches, when the table's generations run out and it starts again,
+  // cleared: what the first decision stored matches nothing then. Values at depth 0, the cheapest
+  // searches there are, get there in a fraction of a second.
+  hex::searcher wrapped(8);
+  const hex::decision before_wrap = wrapped.decide(mid_game.data(), 3);
+  const hex::packed_board packed = hex::pack(mid_game.data()).board;
+  for (int k = 2; k < 1 << 24; ++k) {
+    wrapped.value_after_move(packed, 0);
+  }
+  EXPECT_EQ(wrapped.decide(mid_game.data(), 3).positions, before_wrap.positions);
 }
 
 // At depth 1 each move's board is evaluated once (a lone tile in the middle has six moves, all
