@@ -415,6 +415,10 @@ TEST(HexEngineSearch, SameBoardAndDepthSameAnswerWhateverCameBefore) {
   // The count of a fixed search: one that finds less in its table than it stored, or evaluates
   // more than it must, changes it (as a faster search would, which writes it anew).
   EXPECT_EQ(first.positions, 41646U);
+  // So is that of a crowded board, with one empty cell where a spawn places one tile only.
+  const cells one_empty =
+      board_of({16, 0, 16}, {32, 64, 2, 64}, {2, 16, 2, 32, 16}, {64, 8, 16, 32}, {2, 4, 8});
+  EXPECT_EQ(fresh.decide(one_empty.data(), 3).positions, 5080U);
   // The same after 2^24 searches, when the table's generations run out and it starts again,
   // cleared: what the first decision stored matches nothing then. Values at depth 0, the cheapest
   // searches there are, get there in a fraction of a second.
