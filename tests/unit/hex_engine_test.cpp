@@ -126,6 +126,7 @@ TEST(HexEngineMove, PacksEveryPowerOfTwoUpTo2To30AndRefusesTheRest) {
     for (const hex::decision& d : {searcher.decide(board.data(), 2), searcher.hint(board.data())}) {
       EXPECT_EQ(d.result, outcome::unrepresentable);
       EXPECT_EQ(d.cell, 7);
+      EXPECT_EQ(d.depth, 0);  // nothing was searched
     }
   }
 }
