@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "game/sized_rules.h"
@@ -97,8 +98,12 @@ TEST(GridEngineMove, MatchesTheRulesOnRandomBoards) {
       for (int d = 0; d < 4; ++d) {
         int gain = 0;
         const cells expected = rules_move(b, start, d, gain);
-        cells after(start.size());
-        const grid::moved m = grid::move(b, start, grid::all_directions[d], after);
+        // One cell past the board's, which the move must leave alone.
+        cells after(start.size() + 1, -1);
+        const grid::moved m = grid::move(b, start, grid::all_directions[d],
+                                         std::span<int>(after).first(start.size()));
+        ASSERT_EQ(after.back(), -1);
+        after.pop_back();
         ASSERT_FALSE(m.beyond_range);
         ASSERT_EQ(after, expected) << "direction " << d << " on board " << k;
         ASSERT_EQ(m.score_gain, static_cast<std::uint64_t>(gain))
