@@ -164,6 +164,7 @@ TEST(GridEngineMove, RefusesBoardsItCannotHoldAtTheirFirstSuchCell) {
         EXPECT_EQ(d.result, grid::outcome::unrepresentable) << refused;
         EXPECT_EQ(d.cell, 5) << refused;
         EXPECT_EQ(d.positions, 0U) << refused;
+        EXPECT_EQ(d.depth, 0) << refused;
       }
     }
     grid::searcher searcher(b, 8);
