@@ -129,6 +129,7 @@ TEST(GridEngineMove, FlagsAMergeBeyondTheLargestTile) {
     const grid::moved m = grid::move(b, c, grid::direction::left, after);
     EXPECT_TRUE(m.beyond_range);
     EXPECT_EQ(after, c);
+    EXPECT_EQ(m.score_gain, 0U);
     grid::searcher searcher(b, 10);
     const grid::decision d = searcher.decide(c, 2);
     ASSERT_EQ(d.result, grid::outcome::move);
@@ -158,6 +159,7 @@ TEST(GridEngineMove, RefusesBoardsItCannotHoldAtTheirFirstSuchCell) {
       const grid::moved m = grid::move(b, c, grid::direction::up, after);
       EXPECT_EQ(m.result, grid::outcome::unrepresentable) << refused;
       EXPECT_EQ(m.cell, 5) << refused;
+      EXPECT_EQ(m.score_gain, 0U) << refused;
       grid::searcher searcher(b, 8);
       for (const grid::decision& d :
            {searcher.decide(c, 2), searcher.decide(c), searcher.hint(c)}) {
@@ -171,6 +173,14 @@ TEST(GridEngineMove, RefusesBoardsItCannotHoldAtTheirFirstSuchCell) {
     const cells too_few(count - 1);
     EXPECT_EQ(searcher.decide(too_few).result, grid::outcome::unrepresentable);
     EXPECT_EQ(searcher.decide(too_few).cell, -1);
+    // So is a move of a sound board into cells of another count.
+    cells sound(count);
+    sound[0] = 2;
+    cells short_after(count - 1);
+    const grid::moved m = grid::move(b, sound, grid::direction::right, short_after);
+    EXPECT_EQ(m.result, grid::outcome::unrepresentable);
+    EXPECT_EQ(m.cell, -1);
+    EXPECT_EQ(m.score_gain, 0U);
   }
 }
 
