@@ -393,6 +393,18 @@ TEST(GridEngineSearch, TheEvaluationsFiguresOnPositionsOfPlay) {
     EXPECT_FLOAT_EQ(searcher.value_after_move(played[2], 0), f.early);
     EXPECT_FLOAT_EQ(searcher.value_after_move(played.back(), 0), f.late);
   }
+  // Below them all, what a board without a move is worth: on 3 x 3 every spawn on the one empty
+  // cell here leaves none.
+  const cells locked_by_any_spawn = {2, 4, 2, 4, 2, 8, 2, 8, 0};
+  EXPECT_FLOAT_EQ(grid::searcher(grid::board::square_3, 8).value_after_move(locked_by_any_spawn, 1),
+                  -31140620.0F);
+  // Two 2^20 tiles side by side on 5 x 5 do not merge (the cap): their pair is worth no merge.
+  cells capped_pair(25);
+  capped_pair[6] = grid::square_merge_cap;
+  capped_pair[7] = grid::square_merge_cap;
+  capped_pair[12] = 2;
+  EXPECT_FLOAT_EQ(grid::searcher(grid::board::square_5, 8).value_after_move(capped_pair, 0),
+                  -24122380.0F);
 }
 
 // The count of a fixed search on each board, and the default strength's depth and count there
