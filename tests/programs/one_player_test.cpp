@@ -20,6 +20,20 @@ using quon::testing::program_at_terminal;
 using quon::testing::run_result;
 using quon::testing::scoped_temp_dir;
 
+// A command line refused: what standard error says of it, between "NAME: " and "; try ...".
+struct refusal {
+  std::vector<std::string> arguments;
+  std::string what;
+};
+
+const std::string seed_range = "--seed takes a whole number from 0 to 4294967295, not '";
+const std::string depth_range = "--depth takes a whole number from 1 to 8, not '";
+const std::string delay_range = "--delay takes a whole number from 0 to 60000, not '";
+const std::string autoplay_only =
+    "--depth, --delay and --keep go with --autoplay (--delay with --replay too)";
+const std::string reports_alone =
+    "--scores, --stats and --share play no game: they take no --seed, --daily or --autoplay";
+
 struct one_player_program {
   std::string name;
   std::string path;
@@ -30,7 +44,7 @@ struct one_player_program {
   std::string moved;       // what the board shows after it
   std::string screen_end;  // how every screen ends at a terminal (its keys, the rest cleared)
   // Command lines refused by this program only, beyond those every one refuses.
-  std::vector<std::vector<std::string>> also_refused;
+  std::vector<refusal> also_refused;
   std::string saved_file;  // the library's saved game
   std::string whole_file;  // the whole saved game beside it
   // Saved games as the library writes them: one move (end_key) from game over, at two scores;
@@ -54,18 +68,22 @@ const one_player_program programs[] = {
      "a",
      "Score        4",
      "Ctrl-L  redraw\x1b[K\r\n\x1b[J",
-     {{"--autoplay", "--depth", "0"},
-      {"--autoplay", "--depth", "9"},
-      {"--autoplay", "--depth"},
-      {"--autoplay", "--delay", "60001"},
-      {"--autoplay", "--delay", "-1"},
-      {"--autoplay=yes"},
-      {"--scores=0"},
-      {"--scores=1000001"},
-      {"--scores=ten"},
-      {"--scores", "--seed", "1"},
-      {"--scores", "--autoplay"},
-      {"--scores", "--board", "hexagon"}},
+     {{{"--autoplay", "--depth", "0"}, depth_range + "0'"},
+      {{"--autoplay", "--depth", "9"}, depth_range + "9'"},
+      {{"--autoplay", "--depth"}, "option '--depth' needs a value"},
+      {{"--autoplay", "--delay", "60001"}, delay_range + "60001'"},
+      {{"--autoplay", "--delay", "-1"}, delay_range + "-1'"},
+      {{"--autoplay", "--delay", "-0"}, delay_range + "-0'"},
+      {{"--autoplay=yes"}, "option '--autoplay=yes' takes no value"},
+      {{"--scores=0"}, "--scores takes a whole number from 1 to 1000000, not '0'"},
+      {{"--scores=1000001"}, "--scores takes a whole number from 1 to 1000000, not '1000001'"},
+      {{"--scores=ten"}, "--scores takes a whole number from 1 to 1000000, not 'ten'"},
+      {{"--scores", "--seed", "1"}, reports_alone},
+      {{"--scores", "--autoplay"}, reports_alone},
+      {{"--scores", "--stats"}, "--scores, --stats and --share go one at a time"},
+      {{"--scores", "--board", "hexagon"},
+       "--scores prints the high-score log, which only the 4x4 board keeps; --stats tells how the "
+       "games of the hexagon went"}},
      "SAVED_GAME.txt",
      "SAVED_GAME_4x4.txt",
      "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n100\n",
@@ -81,12 +99,12 @@ const one_player_program programs[] = {
      "a",
      "Score        4",
      "Ctrl-L redraw\x1b[K\r\n\x1b[J",
-     {{"--autoplay", "--depth", "0"},
-      {"--autoplay", "--depth", "9"},
-      {"--autoplay", "--delay", "60001"},
-      {"--autoplay=yes"},
-      {"--scores"},
-      {"--board", "3x3"}},
+     {{{"--autoplay", "--depth", "0"}, depth_range + "0'"},
+      {{"--autoplay", "--depth", "9"}, depth_range + "9'"},
+      {{"--autoplay", "--delay", "60001"}, delay_range + "60001'"},
+      {{"--autoplay=yes"}, "option '--autoplay=yes' takes no value"},
+      {{"--scores"}, "unknown option '--scores'"},
+      {{"--board", "3x3"}, "unknown option '--board'"}},
      "SAVED GAMEH.txt",
      "SAVED_GAME_hexagon.txt",
      // Rows 1, 5, 2, 4 and 3: d leaves the left end of row 2 the only empty cell, and no merge.
@@ -126,39 +144,46 @@ TEST_P(OnePlayer, HelpAndVersion) {
 }
 
 TEST_P(OnePlayer, RefusesWhatItDoesNotKnowWithoutStartingAGame) {
-  std::vector<std::vector<std::string>> refused = {
-      {"--seed"},
-      {"--seed", "-1"},
-      {"--seed", "+1"},
-      {"--seed", " 1"},
-      {"--seed", "4294967296"},
-      {"--seed", "99999999999999999999"},
-      {"--seed", "1x"},
-      {"--seed="},
-      {"--seed", ""},
-      {"--bogus"},
-      {"-s"},
-      {"stray"},
-      {"--seed", "1", "2"},
-      {"--help=yes"},
-      {"--color=sometimes"},
-      {"--color="},
+  std::vector<refusal> refused = {
+      {{"--seed"}, "option '--seed' needs a value"},
+      {{"--seed", "-1"}, seed_range + "-1'"},
+      {{"--seed", "+1"}, seed_range + "+1'"},
+      {{"--seed", " 1"}, seed_range + " 1'"},
+      {{"--seed", "4294967296"}, seed_range + "4294967296'"},
+      {{"--seed", "99999999999999999999"}, seed_range + "99999999999999999999'"},
+      {{"--seed", "1x"}, seed_range + "1x'"},
+      {{"--seed="}, seed_range + "'"},
+      {{"--seed", ""}, seed_range + "'"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-s"}, "unknown option '-s'"},
+      // The unknown letter, not the word it stands in.
+      {{"-sx"}, "unknown option '-s'"},
+      {{"stray"}, "unexpected argument 'stray'"},
+      {{"--seed", "1", "2"}, "unexpected argument '2'"},
+      {{"--help=yes"}, "option '--help=yes' takes no value"},
+      {{"--color=sometimes"}, "--color takes auto, always or never, not 'sometimes'"},
+      {{"--color="}, "--color takes auto, always or never, not ''"},
+      {{"--stats=dirty"}, "--stats takes nothing or =clean, not 'dirty'"},
+      {{"--stats", "--share"}, "--scores, --stats and --share go one at a time"},
+      {{"--stats", "--daily"}, reports_alone},
+      {{"--share", "--seed", "1"}, reports_alone},
+      {{"--daily", "--seed", "1"}, "--daily plays the day's own seed: it takes no --seed"},
+      // --depth and --delay are autoplay's (unknown where there is none).
+      {{"--depth", "3"}, autoplay_only},
+      {{"--delay", "10"}, autoplay_only},
   };
-  // --depth and --delay are autoplay's (unknown where there is none).
-  refused.push_back({"--depth", "3"});
-  refused.push_back({"--delay", "10"});
   refused.insert(refused.end(), program.also_refused.begin(), program.also_refused.end());
   scoped_temp_dir dir;
-  for (const auto& arguments : refused) {
-    const run_result result = play(program.quit, dir, arguments);
+  for (const refusal& r : refused) {
+    const run_result result = play(program.quit, dir, r.arguments);
     ASSERT_TRUE(result.exited);
-    EXPECT_EQ(result.exit_code, 2) << arguments[0];
-    EXPECT_EQ(result.output, "") << arguments[0];
-    EXPECT_EQ(count(result.error_output, "\n"), 1U) << result.error_output;
-    EXPECT_TRUE(result.error_output.starts_with(program.name + ": ")) << result.error_output;
-    EXPECT_NE(result.error_output.find("try '" + program.name + " --help'"), std::string::npos);
+    EXPECT_EQ(result.exit_code, 2) << r.arguments[0];
+    EXPECT_EQ(result.output, "") << r.arguments[0];
+    EXPECT_EQ(result.error_output,
+              program.name + ": " + r.what + "; try '" + program.name + " --help'\n");
   }
-  // The largest seed and the = form are accepted.
+  // The smallest and the largest seed and the = form are accepted.
+  EXPECT_EQ(play(program.quit, dir, {"--seed", "0"}).exit_code, 0);
   EXPECT_EQ(play(program.quit, dir, {"--seed", "4294967295"}).exit_code, 0);
   EXPECT_EQ(play(program.quit, dir, {"--seed=" + program.seed}).output,
             play(program.quit, dir, {"--seed", program.seed}).output);
@@ -353,8 +378,24 @@ TEST_P(OnePlayer, TheDailyGameComesFromTheDate) {
   EXPECT_NE(play(program.quit, dir, {"--daily=2027-01-03"}).output, first);
   quon::testing::write_file(dir.path() / program.saved_file, program.other_game);
   EXPECT_EQ(play(program.quit, dir, {"--daily=2027-01-02"}).output, first);
-  for (const std::string refused : {"--daily=2027-02-29", "--daily=2027-1-2", "--daily="}) {
-    EXPECT_EQ(play(program.quit, dir, {refused}).exit_code, 2) << refused;
+  // Without a date, today's (the clock the runner fixes says 1970-01-12).
+  EXPECT_NE(play(program.quit, dir, {"--daily"}).output.find("\nThe daily game of 1970-01-12: "),
+            std::string::npos);
+  // Leap years by the Gregorian rule, every month's own length, the years from 1970 to 9999.
+  for (const std::string day :
+       {"2024-02-29", "2000-02-29", "2027-01-31", "2027-12-31", "1970-01-01", "9999-12-31"}) {
+    EXPECT_NE(play(program.quit, dir, {"--daily=" + day}).output.find("The daily game of " + day),
+              std::string::npos)
+        << day;
+  }
+  for (const std::string day :
+       {"2027-02-29", "2100-02-29", "2027-04-31", "2027-01-32", "2027-00-10", "2027-13-01",
+        "2027-01-00", "1969-12-31", "2027-1-2", "2027x01-02", "2027-01x02", "2027-01-022", ""}) {
+    const run_result refused = play(program.quit, dir, {"--daily=" + day});
+    EXPECT_EQ(refused.exit_code, 2) << day;
+    EXPECT_NE(refused.error_output.find("--daily takes a date as YYYY-MM-DD, not '" + day + "'"),
+              std::string::npos)
+        << refused.error_output;
   }
   EXPECT_EQ(play(program.quit, dir, {"--daily", "--seed", "1"}).exit_code, 2);
 }

@@ -306,6 +306,7 @@ TEST(ScreenAtTerminal, NoColourWhereTheEnvironmentOrTheFlagSaysSo) {
       {{{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}}, {}, false},
       {{{"TERM", "dumb"}, {"NO_COLOR", std::nullopt}}, {}, false},
       {{{"TERM", "xterm-256color"}, {"NO_COLOR", std::nullopt}}, {"--color=never"}, false},
+      {{{"TERM", "xterm-256color"}, {"NO_COLOR", std::nullopt}}, {"--color=auto"}, true},
       {{{"TERM", "dumb"}, {"NO_COLOR", "1"}}, {"--color"}, true},
       {{{"TERM", "xterm"}, {"NO_COLOR", std::nullopt}, {"COLORTERM", std::nullopt}}, {}, true},
   };
@@ -365,6 +366,15 @@ TEST(ScreenThroughAPipe, ColorAlwaysDrawsTheScreenAndNothingElseChangesThePlainT
   EXPECT_TRUE(coloured.output.starts_with(clear_screen));
   EXPECT_NE(coloured.output.find("\x1b[0m"), std::string::npos);
   EXPECT_EQ(count(coloured.output, "\x1b[J"), 2U);  // the first screen and the one after a
+
+  // The other words GNU programs take for each.
+  for (const std::string when : {"yes", "force", "no", "none", "tty", "if-tty"}) {
+    const bool always = when == "yes" || when == "force";
+    EXPECT_EQ(
+        quon::testing::play_in(QUON_PATH, "ax", dir, {"--seed", "7", "--color=" + when}).output,
+        always ? coloured.output : plain.output)
+        << when;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
