@@ -73,7 +73,6 @@ const one_player_program programs[] = {
       {{"--autoplay", "--depth"}, "option '--depth' needs a value"},
       {{"--autoplay", "--delay", "60001"}, delay_range + "60001'"},
       {{"--autoplay", "--delay", "-1"}, delay_range + "-1'"},
-      {{"--autoplay", "--delay", "-0"}, delay_range + "-0'"},
       {{"--autoplay=yes"}, "option '--autoplay=yes' takes no value"},
       {{"--scores=0"}, "--scores takes a whole number from 1 to 1000000, not '0'"},
       {{"--scores=1000001"}, "--scores takes a whole number from 1 to 1000000, not '1000001'"},
@@ -137,6 +136,10 @@ TEST_P(OnePlayer, HelpAndVersion) {
     EXPECT_NE(help.output.find("\n  " + key + "  "), std::string::npos) << key;
   }
   EXPECT_EQ(help.error_output, "");
+  // Whole, as the player reads it: a short option's help beside it, a long one's under it, the
+  // columns of the boards and the files.
+  EXPECT_EQ(help.output, quon::testing::read_file(std::string(QUON_GOLDEN_DIR) + "/" +
+                                                  program.name + "_help.txt"));
 
   const run_result version = play("", dir, {"--version"});
   expect_exit_0(version);
@@ -167,10 +170,12 @@ TEST_P(OnePlayer, RefusesWhatItDoesNotKnowWithoutStartingAGame) {
       {{"--stats", "--share"}, "--scores, --stats and --share go one at a time"},
       {{"--stats", "--daily"}, reports_alone},
       {{"--share", "--seed", "1"}, reports_alone},
+      {{"--share=0"}, "--share takes a whole number from 1 to 1000000, not '0'"},
       {{"--daily", "--seed", "1"}, "--daily plays the day's own seed: it takes no --seed"},
       // --depth and --delay are autoplay's (unknown where there is none).
       {{"--depth", "3"}, autoplay_only},
       {{"--delay", "10"}, autoplay_only},
+      {{"--replay", "--delay", "-0"}, delay_range + "-0'"},
   };
   refused.insert(refused.end(), program.also_refused.begin(), program.also_refused.end());
   scoped_temp_dir dir;
@@ -360,6 +365,7 @@ TEST_P(OnePlayer, StatsCountTheGamesPlayedAndShareTellsOne) {
             std::string::npos)
       << shared.output;
   EXPECT_LE(count(shared.output, "\n"), 6U);
+  EXPECT_EQ(play("", dir, {"--share"}).output, play("", dir, {"--share=1"}).output);
   const run_result none = play("", dir, {"--share=9"});
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_NE(none.error_output.find("only 3 finished games of " + program.called), std::string::npos)
@@ -389,7 +395,7 @@ TEST_P(OnePlayer, TheDailyGameComesFromTheDate) {
         << day;
   }
   for (const std::string day :
-       {"2027-02-29", "2100-02-29", "2027-04-31", "2027-01-32", "2027-00-10", "2027-13-01",
+       {"2027-02-29", "2100-02-29", "2027-04-31", "2027-01-32", "2027-00-01", "2027-13-01",
         "2027-01-00", "1969-12-31", "2027-1-2", "2027x01-02", "2027-01x02", "2027-01-022", ""}) {
     const run_result refused = play(program.quit, dir, {"--daily=" + day});
     EXPECT_EQ(refused.exit_code, 2) << day;
