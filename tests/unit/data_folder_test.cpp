@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <set>
@@ -53,12 +55,15 @@ TEST(DataFolderChoice, FollowsTheBaseDirectoryConvention) {
   const choice_case cases[] = {
       {"XDG_DATA_HOME set", "/data", "/home/ann", "/data/quon"},
       {"XDG_DATA_HOME with a slash at its end", "/data/", "/home/ann", "/data/quon"},
+      {"XDG_DATA_HOME with slashes at its end", "/data//", "/home/ann", "/data/quon"},
       {"XDG_DATA_HOME the root", "/", "/home/ann", "/quon"},
+      {"XDG_DATA_HOME the root, twice", "//", "/home/ann", "/quon"},
       {"XDG_DATA_HOME not set", nullptr, "/home/ann", "/home/ann/.local/share/quon"},
       {"XDG_DATA_HOME empty", "", "/home/ann", "/home/ann/.local/share/quon"},
       {"XDG_DATA_HOME relative, which the convention ignores", "data", "/home/ann",
        "/home/ann/.local/share/quon"},
       {"HOME with a slash at its end", nullptr, "/home/ann/", "/home/ann/.local/share/quon"},
+      {"HOME with slashes at its end", nullptr, "/home/ann//", "/home/ann/.local/share/quon"},
       {"no HOME, XDG_DATA_HOME set", "/data", nullptr, "/data/quon"},
       {"neither", nullptr, nullptr, std::nullopt},
       {"no HOME, XDG_DATA_HOME relative", "data", nullptr, std::nullopt},
@@ -87,20 +92,35 @@ void set_environment(const environment_changes& variables) {
   }
 }
 
-// In a child started in `started_in`: the environment changed as given, the data folder entered;
-// its output is each notice on a line and then "in " and the working directory.
+std::size_t open_descriptors() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// In a child started in `started_in`: the environment changed as given, the fault set up (when
+// it cannot be, the child exits with cannot_set_up), the data folder entered; its output is each
+// notice on a line, then "in " and the working directory, and a last line if entering left any
+// descriptor open.
+constexpr int cannot_set_up = 77;
 run_result enter_from(const fs::path& started_in, const environment_changes& variables,
-                      mode_t mask = 022) {
+                      mode_t mask = 022, const std::function<bool()>& fault = {}) {
   run_options options;
   options.working_directory = started_in.string();
   return run_in_child(
       [&] {
         umask(mask);
         set_environment(variables);
+        if (fault && !fault()) {
+          _exit(cannot_set_up);
+        }
+        const std::size_t open_before = open_descriptors();
         for (const std::string& notice : quon::data_folder::enter("quon", both_files)) {
           std::cout << notice << '\n';
         }
         std::cout << "in " << fs::current_path().string() << '\n';
+        if (const std::size_t open_after = open_descriptors(); open_after != open_before) {
+          std::cout << "left open: " << open_after - open_before << '\n';
+        }
       },
       options);
 }
@@ -219,6 +239,7 @@ TEST(DataFolder, TheFolderIsShownWithATildeForTheHomeFolderOnly) {
       {"HOME with a slash at its end", std::nullopt, ann + "/", "~/.local/share/quon"},
       {"XDG_DATA_HOME the home folder", ann, ann, "~/quon"},
       {"a folder whose name begins with the home folder's", ann + "a", ann, ann + "a/quon"},
+      {"HOME the root, which is no home folder", "/" + ann, "/", "/" + ann + "/quon"},
   };
   fs::create_directory("started");
   for (const shown_case& c : cases) {
@@ -254,34 +275,100 @@ TEST(DataFolder, AnOldFileIsLeftAloneWhereTheDataFolderHasItsOwn) {
 }
 
 // /dev/shm is a file system of its own where the temporary folder is not: the file is copied,
-// flushed, and only then removed; one too large to be a game's stays where it is.
+// flushed, and only then removed, through a file without a name or, where the file system makes
+// none, a hidden one; one too large to be a game's stays where it is. A copy that fails (cut
+// short, or in a data folder it may not write to) says why and leaves the old file where it was
+// and nothing in the data folder.
 TEST(DataFolder, AnOldFileOnAnotherFileSystemIsCopiedThenRemoved) {
   scoped_temp_dir dir;
-  std::string pattern = "/dev/shm/quon-started-XXXXXX";
   struct stat here {};
   struct stat shm {};
   if (stat(dir.path().c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 ||
-      here.st_dev == shm.st_dev || mkdtemp(pattern.data()) == nullptr) {
+      here.st_dev == shm.st_dev) {
     GTEST_SKIP() << "no second file system to start from";
   }
-  const fs::path started = pattern;
-  const fs::path folder = dir.path() / "data" / "quon";
-  write_file(started / saved_game, old_game);
-  fs::permissions(started / saved_game, fs::perms::owner_read | fs::perms::owner_write);
-  // Larger than any file an earlier game wrote (a hole, which takes no room): not ours to copy.
-  write_file(started / score_log, "");
-  fs::resize_file(started / score_log, (64 << 20) + 1);
-  const run_result moved = enter_from(started, data_home(dir.path() / "data"));
-  const std::set<std::string> left = entries(started);
-  fs::remove_all(started);
-  EXPECT_EQ(moved.output, "quon: moved \"SAVED_GAME.txt\" from this folder to " + folder.string() +
-                              "\nquon: could not move \" highscores.txt \" from this folder to " +
-                              folder.string() + " (File too large); it stays here, unused\nin " +
-                              folder.string() + "\n");
-  EXPECT_EQ(read_file(folder / saved_game), old_game);
-  EXPECT_EQ(mode_of(folder / saved_game), 0600U);
-  EXPECT_EQ(entries(folder), std::set<std::string>{saved_game}) << "no copy left behind";
-  EXPECT_EQ(left, std::set<std::string>{score_log});
+  const struct {
+    const char* what;
+    long long size_limit;  // -1: none
+    const char* error;     // nullptr: moved
+    bool unnamed_files;
+    // Run as the unprivileged user, the data folder read-only to it.
+    bool unprivileged;
+    bool others_read_it;  // the old file
+    // Beside it a file larger than any an earlier game wrote (a hole, which takes no room).
+    bool one_too_large = false;
+  } cases[] = {
+      {"copied, beside one too large to be a game's", -1, nullptr, true, false, false, true},
+      {"copied through a hidden file", -1, nullptr, false, false, false},
+      {"cut short", 8, "File too large", true, false, false},
+      {"cut short through a hidden file", 8, "File too large", false, false, false},
+      {"into a folder it may not write to", -1, "Permission denied", true, true, true},
+      {"into a folder it may not write to, without unnamed files", -1, "Permission denied", false,
+       true, true},
+      {"a file it may not read", -1, "Permission denied", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string pattern = "/dev/shm/quon-started-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path started = pattern;
+    const fs::path data = dir.path() / c.what;
+    const fs::path folder = data / "quon";
+    fs::create_directories(folder);
+    write_file(started / saved_game, old_game);
+    fs::permissions(started / saved_game,
+                    fs::perms::owner_read | fs::perms::owner_write |
+                        (c.others_read_it ? fs::perms::others_read : fs::perms::none));
+    if (c.one_too_large) {
+      write_file(started / score_log, "");
+      fs::resize_file(started / score_log, (64 << 20) + 1);
+    }
+    if (c.unprivileged) {
+      const fs::perms passable = fs::perms::others_read | fs::perms::others_exec;
+      fs::permissions(started, fs::perms::owner_all | passable);
+      fs::permissions(dir.path(), passable, fs::perm_options::add);
+      fs::permissions(data, passable, fs::perm_options::add);
+      fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | passable);
+    }
+    const run_result moved = enter_from(started, data_home(data), 022, [&] {
+      if (c.unprivileged && !quon::testing::become_unprivileged()) {
+        return false;
+      }
+      if (!c.unnamed_files && !quon::testing::refuse_unnamed_files()) {
+        return false;
+      }
+      if (c.size_limit >= 0) {
+        quon::testing::limit_file_size(c.size_limit);
+      }
+      return true;
+    });
+    const std::set<std::string> left = entries(started);
+    const std::string left_there = read_file(started / saved_game);
+    fs::remove_all(started);
+    fs::permissions(folder, fs::perms::owner_all);
+    if (moved.exited && moved.exit_code == cannot_set_up) {
+      std::cout << "[ skipped  ] " << c.what << ": the fault cannot be set up here\n";
+      continue;
+    }
+    const std::string told =
+        c.error == nullptr ? "quon: moved \"SAVED_GAME.txt\" from this folder to " + folder.string()
+                           : "quon: could not move \"SAVED_GAME.txt\" from this folder to " +
+                                 folder.string() + " (" + c.error + "); it stays here, unused";
+    const std::string too_large = "quon: could not move \" highscores.txt \" from this folder to " +
+                                  folder.string() + " (File too large); it stays here, unused\n";
+    EXPECT_EQ(moved.output,
+              told + "\n" + (c.one_too_large ? too_large : "") + "in " + folder.string() + "\n");
+    if (c.error == nullptr) {
+      EXPECT_EQ(read_file(folder / saved_game), old_game);
+      EXPECT_EQ(mode_of(folder / saved_game), 0600U);
+      EXPECT_EQ(entries(folder), std::set<std::string>{saved_game}) << "no copy left behind";
+      EXPECT_EQ(left, c.one_too_large ? std::set<std::string>{score_log} : std::set<std::string>{});
+    } else {
+      EXPECT_EQ(entries(folder), std::set<std::string>{}) << "no copy left behind";
+      EXPECT_EQ(left, std::set<std::string>{saved_game});
+      EXPECT_EQ(left_there, old_game);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
