@@ -39,6 +39,8 @@ TEST(Boards, EveryBoardPlaysTheSameGameAgainUnderTheSameSeedWithAHint) {
     expect_exit_0(first);
     EXPECT_NE(first.output.find("Hint: "), std::string::npos);
     EXPECT_EQ(first.output.find("Invalid input!"), std::string::npos);
+    // Only the 4x4 board keeps a high-score log.
+    EXPECT_EQ(first.output.find("h record score") != std::string::npos, b.name == "4x4");
     scoped_temp_dir again;
     EXPECT_EQ(play(b.keys, again, {"--board", b.name, "--seed", "3"}).output, first.output);
   }

@@ -222,6 +222,11 @@ TEST_P(Replay, DamagedOrUnfaithfulRecordsAreRefusedNeverShown) {
   write_file(dir.path() / finished_games, unfinished);
   expect_refused(run(dir, {"--replay"}), "(1 damaged line skipped)");
 
+  // A record without the word saying who played it is no line of the file.
+  const std::string whose = kept.substr(last_line);
+  write_file(dir.path() / finished_games, whose.substr(whose.find(' ') + 1));
+  expect_refused(run(dir, {"--replay"}), "(1 damaged line skipped)");
+
   // A record with one number too many in its head no longer reads at all.
   std::string rescored = kept.substr(last_line);
   const std::size_t mark = rescored.find(" A");

@@ -377,6 +377,79 @@ TEST(ScreenThroughAPipe, ColorAlwaysDrawsTheScreenAndNothingElseChangesThePlainT
   }
 }
 
+// The first screen drawn through a pipe: the status block, with the power-ups only where the
+// board has them, and the keys to its end, each named whole, in lines of 80 columns at most.
+TEST(ScreenThroughAPipe, TheStatusAndTheKeysAreEachBoardsOwn) {
+  const struct {
+    const char* path;
+    const char* quit;
+    const char* goal;  // its status line
+    bool power_ups;
+    std::vector<std::string> keys;  // the screen's last lines
+  } cases[] = {
+      {QUON_PATH,
+       "x",
+       "Goal         2048",
+       true,
+       {"w a s d or arrows  move      u  undo      b  bomb      m  magic      ?  hint",
+        "v  save      h  record score      x  quit      Ctrl-L  redraw"}},
+      {QUON_HEX_PATH,
+       "q",
+       "Goal         8192",
+       false,
+       {"Keys:   w   e", "      a       d    u undo, v save, ? hint, q quit",
+        "        z   x      Ctrl-L redraw"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    scoped_temp_dir dir;
+    const std::vector<std::string> screen = last_screen(
+        quon::testing::play_in(c.path, c.quit, dir, {"--seed", "7", "--color=always"}).output);
+    ASSERT_GE(screen.size(), c.keys.size());
+    EXPECT_EQ(std::vector<std::string>(screen.end() - static_cast<std::ptrdiff_t>(c.keys.size()),
+                                       screen.end()),
+              c.keys);
+    // The row of the screen whose line ends with the status line, or -1.
+    const auto row_of = [&screen](const std::string& status) {
+      const auto found = std::ranges::find_if(
+          screen, [&status](const std::string& line) { return line.ends_with(status); });
+      return found == screen.end() ? -1 : static_cast<int>(found - screen.begin());
+    };
+    const int goal = row_of(c.goal);
+    ASSERT_GE(goal, 0);
+    EXPECT_EQ(row_of("Last move    -"), goal - 1);
+    // Apart from the rest by a line, and only where the board has them.
+    EXPECT_EQ(row_of("Bombs left   5"), c.power_ups ? goal + 2 : -1);
+    EXPECT_EQ(row_of("Magic left   1"), c.power_ups ? goal + 3 : -1);
+    EXPECT_EQ(row_of("Bombs left   0"), -1);
+  }
+}
+
+// The status's last move: the gain of the move just played, "-" after anything else (a key that
+// is no move, an undo, a game resumed or begun anew).
+TEST(ScreenThroughAPipe, TheLastMoveIsTheGainOfTheMoveJustPlayedOnly) {
+  const auto last_moves = [](const std::string& output) {
+    std::vector<std::string> shown;
+    const std::string label = "Last move    ";
+    for (std::size_t at = output.find(label); at != std::string::npos;
+         at = output.find(label, at + 1)) {
+      const std::size_t from = at + label.size();
+      shown.push_back(output.substr(from, output.find('\x1b', from) - from));
+    }
+    return shown;
+  };
+  scoped_temp_dir dir;
+  const std::vector<std::string> always = {"--seed", "7", "--color=always"};
+  // A merge, a key that is no move, a move refused, an undo.
+  EXPECT_EQ(last_moves(quon::testing::play_in(QUON_PATH, "azaux", dir, always).output),
+            (std::vector<std::string>{"-", "+4", "-", "-", "-"}));
+  // Resumed, played to its end, a new game.
+  write_file(dir.path() / "SAVED_GAME.txt",
+             "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n100\n");
+  EXPECT_EQ(last_moves(quon::testing::play_in(QUON_PATH, "ydnx", dir, always).output),
+            (std::vector<std::string>{"-", "-", "-"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // quon --scores.
 

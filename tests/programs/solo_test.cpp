@@ -135,6 +135,15 @@ TEST(SoloPiped, XAndTheEndOfInputEndAtOnce) {
   EXPECT_TRUE(result.output.ends_with("(1 to 4, e.g. 2 3): "));
 }
 
+// A name longer than the log holds is recorded cut to its longest, 49 characters, once a game.
+TEST(SoloPiped, ALongNameIsRecordedCutToTheLongestTheLogHolds) {
+  scoped_temp_dir dir;
+  const run_result result = play("ah" + std::string(60, 'n') + "\nhx", dir);
+  expect_exit_0(result);
+  EXPECT_EQ(read_file(dir.path() / " highscores.txt "), std::string(49, 'n') + " 4\n");
+  EXPECT_NE(result.output.find("This game's score is already recorded."), std::string::npos);
+}
+
 // A bomb aimed at every cell in turn: empty cells are refused and cost nothing, so on a board of
 // six tiles or more the first five go off and the rest find no bomb left.
 std::string bombs_at_every_cell() {
