@@ -74,6 +74,8 @@ TEST(HighScoreTable, HostileLinesAreSkippedAndCountedNeverRanked) {
   EXPECT_EQ(ranked.records, 8);
   EXPECT_EQ(ranked.best_score, 4000);
   EXPECT_EQ(ranked.higher, 4);
+  // An equal score is not above.
+  EXPECT_EQ(quon::read_high_scores(table_log_name, 0, 4000).higher, 0);
   EXPECT_TRUE(ranked.best.empty());
 }
 
@@ -106,13 +108,24 @@ TEST(HighScoreTable, ControlCharactersInANameAreShownAsQuestionMarks) {
       {"e\xc2\xa0\xc3\xa9", "e\xc2\xa0\xc3\xa9"},  // U+00A0 and U+00E9: printable
       {"f\xc1\x9b", "f??"},                        // an overlong ESC
       {"g\xed\xa0\x80", "g???"},                   // a surrogate
+      {"h\xed\xbf\xbf", "h???"},                   // the last surrogate
+      {"i\xed\x9f\xbf", "i\xed\x9f\xbf"},          // U+D7FF, just below them
+      {"j\xdf\xbf", "j\xdf\xbf"},                  // U+07FF, the last of two bytes
+      {"k\xe0\xa0\x80", "k\xe0\xa0\x80"},          // U+0800, the first of three
+      {"l\xe0\x9f\xbf", "l???"},                   // an overlong U+07FF
+      {"m\xef\xbf\xbd", "m\xef\xbf\xbd"},          // U+FFFD, the last lead of three
+      {"n\xf0\x9f\x98\x80", "n\xf0\x9f\x98\x80"},  // U+1F600, the first lead of four
+      {"o\xf0\x8f\xbf\xbf", "o????"},              // an overlong U+FFFF
+      {"p\xf4\x8f\xbf\xbf", "p\xf4\x8f\xbf\xbf"},  // U+10FFFF, the last there is
+      {"q\xf4\x90\x80\x80", "q????"},              // past it
+      {"r\xbf\xbf", "r??"},                        // continuations with no lead
   };
   std::string log;
   for (const auto& c : cases) {
     log += c.name + " 1\n";
   }
   write_file(table_log_name, log);
-  const quon::high_score_table table = quon::read_high_scores(table_log_name, 10);
+  const quon::high_score_table table = quon::read_high_scores(table_log_name, std::size(cases));
   ASSERT_EQ(table.best.size(), std::size(cases));
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     EXPECT_EQ(table.best[k].name, cases[k].shown) << k;
@@ -126,6 +139,9 @@ TEST(HighScoreTable, AMissingLogHasNoScoresYetAndAnUnreadableOneIsAnError) {
 
   write_file(table_log_name, "");
   EXPECT_EQ(print(10).out, "No scores yet.\n");
+  write_file(table_log_name, "broken\n");
+  EXPECT_EQ(print(10).out,
+            "No scores yet.\nSkipped 1 line of the log that is not a name and a score.\n");
 
   ASSERT_EQ(mkdir("folder", 0700), 0);
   std::ostringstream out;
