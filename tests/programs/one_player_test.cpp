@@ -384,6 +384,10 @@ TEST_P(OnePlayer, TheDailyGameComesFromTheDate) {
   EXPECT_NE(play(program.quit, dir, {"--daily=2027-01-03"}).output, first);
   quon::testing::write_file(dir.path() / program.saved_file, program.other_game);
   EXPECT_EQ(play(program.quit, dir, {"--daily=2027-01-02"}).output, first);
+  // The computer's day's game is kept as the day's.
+  expect_exit_0(play("", dir, {"--autoplay", "--daily=2027-01-02", "--depth", "1", "--keep"}));
+  EXPECT_NE(play("", dir, {"--stats"}).output.find(", the daily game of 2027-01-02\n"),
+            std::string::npos);
   // Without a date, today's (the clock the runner fixes says 1970-01-12).
   EXPECT_NE(play(program.quit, dir, {"--daily"}).output.find("\nThe daily game of 1970-01-12: "),
             std::string::npos);

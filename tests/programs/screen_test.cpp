@@ -351,6 +351,77 @@ TEST(ScreenAtTerminal, GameOverKeepsTheBoardAndSaysTheNewBestAndItsRank) {
   EXPECT_TRUE(session.wait_exit().exited);
 }
 
+// The words under the last board: a new best only above the log's best, the rank only where the
+// log has records, counting this game once whether recorded or not; none for the computer's game.
+TEST(ScreenThroughAPipe, GameOverSaysANewBestAndTheRankOnlyWhereTheyHold) {
+  const std::string near_end = "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n100\n";
+  const struct {
+    const char* what;
+    std::optional<std::string> log;
+    std::string keys;  // after the resumed game's last move
+    std::vector<std::string> arguments;
+    // Unset: not checked; once the score is recorded the log's best is this game's own.
+    std::optional<bool> new_best;
+    std::string rank;  // "" for none
+    std::string said;  // the answer to the last key, "" for none
+  } cases[] = {
+      {"no log", std::nullopt, "x", {}, false, "", ""},
+      {"the log's best equalled", "ann 100\n", "x", {}, false, "Rank 1 of 2 in the log.", ""},
+      {"below the log's one record, a key answered",
+       "ann 500\n",
+       "zx",
+       {},
+       false,
+       "Rank 2 of 2 in the log.",
+       "Press y, n, u or x."},
+      {"a new best", "ann 96\nbob 40\n", "x", {}, true, "Rank 1 of 3 in the log.", ""},
+      {"recorded", "ann 96\nbob 40\n", "ycarl\nx", {}, std::nullopt, "Rank 1 of 3 in the log.", ""},
+      {"the computer's", "ann 5\n", "", {"--autoplay", "--depth", "1"}, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scoped_temp_dir dir;
+    write_file(dir.path() / "SAVED_GAME.txt", near_end);
+    if (c.log) {
+      write_file(dir.path() / " highscores.txt ", *c.log);
+    }
+    std::vector<std::string> arguments = {"--seed", "7", "--color=always"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const std::string output =
+        quon::testing::play_in(QUON_PATH, c.arguments.empty() ? "yd" + c.keys : "", dir, arguments)
+            .output;
+    const std::vector<std::string> end = last_screen(output);
+    const auto shows = [&end](const std::string& text) {
+      return std::ranges::any_of(
+          end, [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    ASSERT_TRUE(shows("Final score: ")) << output.substr(output.size() - 2000);
+    if (c.new_best) {
+      EXPECT_EQ(shows("New best score!"), *c.new_best);
+    }
+    EXPECT_EQ(shows("Rank "), !c.rank.empty());
+    if (!c.rank.empty()) {
+      EXPECT_TRUE(shows(c.rank));
+    }
+    if (!c.said.empty()) {
+      EXPECT_TRUE(shows(c.said));
+    }
+  }
+}
+
+// The day's game played to its end: the words under the last board tell it as it is shared.
+TEST(ScreenThroughAPipe, TheDailyGamesEndTellsItAsItIsShared) {
+  scoped_temp_dir dir;
+  std::string keys;
+  for (int k = 0; k < 120; ++k) {
+    keys += "wasd";
+  }
+  const std::vector<std::string> end = last_screen(
+      quon::testing::play_in(QUON_PATH, keys + "x", dir, {"--daily=2027-01-02", "--color=always"})
+          .output);
+  EXPECT_NE(std::ranges::find(end, "Quon 4x4, daily game of 2027-01-02"), end.end());
+}
+
 TEST(ScreenThroughAPipe, ColorAlwaysDrawsTheScreenAndNothingElseChangesThePlainText) {
   scoped_temp_dir dir;
   const run_result plain = quon::testing::play_in(QUON_PATH, "ax", dir, {"--seed", "7"});

@@ -135,6 +135,20 @@ TEST(SoloPiped, XAndTheEndOfInputEndAtOnce) {
   EXPECT_TRUE(result.output.ends_with("(1 to 4, e.g. 2 3): "));
 }
 
+// Without --seed the first game's seed is the clock's (the runner fixes it at 1000000) and a new
+// game in the same second takes the next one.
+TEST(SoloPiped, ANewGameInTheSameSecondTakesTheNextSeed) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / "SAVED_GAME.txt",
+             "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n100\n");
+  const run_result played = play("ydnx", dir, {});
+  expect_exit_0(played);
+  ASSERT_NE(played.output.find("New game."), std::string::npos);
+  scoped_temp_dir other;
+  EXPECT_EQ(last_board(played.output), last_board(play("x", other, {"--seed", "1000001"}).output));
+  EXPECT_NE(last_board(played.output), last_board(play("x", other, {"--seed", "1000000"}).output));
+}
+
 // A name longer than the log holds is recorded cut to its longest, 49 characters, once a game.
 TEST(SoloPiped, ALongNameIsRecordedCutToTheLongestTheLogHolds) {
   scoped_temp_dir dir;
