@@ -344,6 +344,33 @@ TEST_P(OnePlayer, StatsCountTheGamesPlayedAndShareTellsOne) {
       std::string::npos)
       << text;
   const std::string best_tile = program.name == "quon" ? "16" : "64";
+  // The player's games whole, each figure and each of the best with its day (the runner's clock).
+  const std::string average = program.name == "quon" ? "200" : "600";
+  const auto row = [&best_tile](const char* rank, const std::string& score, const char* help) {
+    return std::string("   ") + rank + "  1970-01-12  " + std::string(11 - score.size(), ' ') +
+           score + "  " + std::string(9 - best_tile.size(), ' ') + best_tile + "  " + help + "\n";
+  };
+  EXPECT_TRUE(text.starts_with("Your games on " + program.called +
+                               ":\n"
+                               "Games finished            2\n"
+                               "Games won                 0\n"
+                               "Best score                " +
+                               higher + "\nBest tile                 " + best_tile +
+                               "\nAverage score             " + average +
+                               "\n"
+                               "Moves in all              2\n"
+                               "Current run of won games  0\n"
+                               "Longest run of won games  0\n"
+                               "Days played               0\n"
+                               "\n"
+                               "Ten best games:\n"
+                               "Rank  Date             Score  Best tile  Help\n" +
+                               row("1", higher, "1 hint") + row("2", lower, "no help") +
+                               "\nThe computer's games on " + program.called + ":\n"))
+      << text;
+  // The computer's best games are listed under its own figures too.
+  EXPECT_EQ(count(text, "\nTen best games:\nRank  Date             Score  Best tile  Help\n   1  "),
+            2U);
   EXPECT_NE(
       text.find(higher + "  " + std::string(9 - best_tile.size(), ' ') + best_tile + "  1 hint\n"),
       std::string::npos)

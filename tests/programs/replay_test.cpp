@@ -163,9 +163,30 @@ TEST(ReplayResumed, AResumedGameReplaysFromTheSavedBoard) {
   EXPECT_EQ(final_score(replayed.output), final_score(played.output));
 }
 
+// Drawn, the replay's first board shows no gain, as the game's did, and its end shows the end
+// alone, not the last move's words.
+TEST_P(Replay, DrawnTheStartAndTheEndAreShownAsTheGameShowedThem) {
+  scoped_temp_dir dir;
+  play_to_the_end(dir, "7");
+  const std::string drawn = run(dir, {"--replay", "--color=always"}).output;
+  const std::size_t first_end = drawn.find("\x1b[J");
+  ASSERT_NE(first_end, std::string::npos);
+  EXPECT_NE(drawn.substr(0, first_end).find("Last move    -"), std::string::npos);
+  const std::size_t last_start = drawn.rfind("\x1b[H");
+  ASSERT_NE(last_start, std::string::npos);
+  const std::string last = drawn.substr(last_start);
+  EXPECT_NE(last.find("Game over. Final score: "), std::string::npos);
+  EXPECT_EQ(last.find("Played "), std::string::npos) << last;
+}
+
 TEST_P(Replay, ReplayNPicksTheNthBestAndNoMoreThanThereAre) {
   scoped_temp_dir dir;
   const std::string first = final_score(play_to_the_end(dir, "7").output);
+  // One game kept: said in the singular, the replay and the share alike.
+  const std::string only_one = program.name + ": only 1 finished game of " + program.called +
+                               " is recorded in \"FINISHED_GAMES.txt\", not 2\n";
+  EXPECT_EQ(run(dir, {"--replay=2"}).error_output, only_one);
+  EXPECT_EQ(run(dir, {"--share=2"}).error_output, only_one);
   const std::string second = final_score(play_to_the_end(dir, program.other_seed).output);
   ASSERT_NE(first, second);
   const auto number = [](const std::string& line) { return std::stoi(line.substr(13)); };
@@ -177,8 +198,10 @@ TEST_P(Replay, ReplayNPicksTheNthBestAndNoMoreThanThereAre) {
   expect_exit_0(second_best);
   EXPECT_EQ(final_score(second_best.output), next);
   EXPECT_NE(second_best.output.find("Replay of the 2nd best game"), std::string::npos);
-  expect_refused(run(dir, {"--replay=3"}),
-                 "only 2 finished games of " + program.called + " are recorded");
+  const run_result third = run(dir, {"--replay=3"});
+  expect_refused(third, "only 2 finished games of " + program.called + " are recorded");
+  EXPECT_EQ(third.error_output, program.name + ": only 2 finished games of " + program.called +
+                                    " are recorded in \"FINISHED_GAMES.txt\", not 3\n");
 
   // Of equal scores the game kept first ranks first: the best game kept again, as the computer's.
   const std::string kept = read_file(dir.path() / finished_games);
@@ -199,6 +222,15 @@ TEST_P(Replay, DamagedOrUnfaithfulRecordsAreRefusedNeverShown) {
   // A line that is no record is skipped, and said to be.
   write_file(dir.path() / finished_games, "player quon-record 1 2 3 A\ngarbage\n");
   expect_refused(run(dir, {"--replay"}), "(2 damaged lines skipped)");
+  EXPECT_TRUE(run(dir, {"--stats"})
+                  .output.ends_with("\nSkipped 2 lines of \"FINISHED_GAMES.txt\" that are no "
+                                    "finished game.\n"));
+  write_file(dir.path() / finished_games, "garbage\n");
+  const std::string stats = run(dir, {"--stats"}).output;
+  EXPECT_TRUE(
+      stats.ends_with("\nSkipped 1 line of \"FINISHED_GAMES.txt\" that is no finished game.\n"))
+      << stats;
+  EXPECT_EQ(stats.find("computer's"), std::string::npos) << "no games of the computer's";
 
   // One move of a real game changed: the record still reads, but does not play back.
   play_to_the_end(dir, "7");
@@ -247,6 +279,12 @@ TEST_P(Replay, AFileThatCannotBeWrittenLosesOnlyTheRecord) {
             std::string::npos)
       << played.error_output;
   expect_refused(run(dir, {"--replay"}), "cannot be read: it is not a regular file");
+  for (const char* report : {"--stats", "--share"}) {
+    const run_result refused = run(dir, {report});
+    EXPECT_EQ(refused.exit_code, 1) << report;
+    EXPECT_EQ(refused.error_output,
+              program.name + ": \"FINISHED_GAMES.txt\" cannot be read: it is not a regular file\n");
+  }
 }
 
 TEST_P(Replay, AutoplayKeepsItsGameOnlyWhenAskedAsTheComputers) {
@@ -296,7 +334,8 @@ TEST_P(Replay, AtATerminalXStopsAReplay) {
   // The status shows each replayed move's gain, as it did in the game.
   ASSERT_TRUE(session.wait_for("Last move    +"));
   ASSERT_TRUE(session.wait_for(program.stop_line));
-  session.send("x");
+  // The program's quit key: x, or on the hexagon, where x is a move, q (x too).
+  session.send(program.name == "quon_hex" ? "q" : "x");
   const run_result ended = session.wait_exit();
   ASSERT_TRUE(ended.exited);
   EXPECT_EQ(ended.exit_code, 0);

@@ -406,6 +406,7 @@ TEST(ScreenThroughAPipe, GameOverSaysANewBestAndTheRankOnlyWhereTheyHold) {
     if (!c.said.empty()) {
       EXPECT_TRUE(shows(c.said));
     }
+    EXPECT_FALSE(shows("Played ")) << "the end says no move";
   }
 }
 
@@ -489,6 +490,7 @@ TEST(ScreenThroughAPipe, TheStatusAndTheKeysAreEachBoardsOwn) {
     const int goal = row_of(c.goal);
     ASSERT_GE(goal, 0);
     EXPECT_EQ(row_of("Last move    -"), goal - 1);
+    EXPECT_EQ(row_of("Best         0"), goal - 2) << "no game kept yet";
     // Apart from the rest by a line, and only where the board has them.
     EXPECT_EQ(row_of("Bombs left   5"), c.power_ups ? goal + 2 : -1);
     EXPECT_EQ(row_of("Magic left   1"), c.power_ups ? goal + 3 : -1);

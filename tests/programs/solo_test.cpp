@@ -149,6 +149,16 @@ TEST(SoloPiped, ANewGameInTheSameSecondTakesTheNextSeed) {
   EXPECT_NE(last_board(played.output), last_board(play("x", other, {"--seed", "1000000"}).output));
 }
 
+// A number too large for an int is no row or column: the line is refused as not two numbers.
+TEST(SoloPiped, ANumberTooLargeIsNoRowOrColumn) {
+  scoped_temp_dir dir;
+  const run_result result = play("b99999999999 1\nx", dir);
+  expect_exit_0(result);
+  EXPECT_NE(result.output.find("Type the row and the column as two whole numbers, e.g. 2 3."),
+            std::string::npos)
+      << result.output;
+}
+
 // A name longer than the log holds is recorded cut to its longest, 49 characters, once a game.
 TEST(SoloPiped, ALongNameIsRecordedCutToTheLongestTheLogHolds) {
   scoped_temp_dir dir;
