@@ -213,6 +213,29 @@ TEST_P(Replay, ReplayNPicksTheNthBestAndNoMoreThanThereAre) {
   const run_result equal = run(dir, {"--replay=2"});
   EXPECT_NE(equal.output.find("played by the computer."), std::string::npos);
   EXPECT_EQ(final_score(equal.output), best);
+
+  // Each place said as it is read: a game of one move, resumed a move from its end, kept 21 times.
+  if (program.name == "quon") {
+    scoped_temp_dir short_games;
+    write_file(short_games.path() / "SAVED_GAME.txt",
+               "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n100\n");
+    // Drawn, so that no end waits out the pause before its final score.
+    expect_exit_0(run(short_games, {"--seed", "7", "--color=always"}, "ydx"));
+    const std::string one = read_file(short_games.path() / finished_games);
+    ASSERT_FALSE(one.empty());
+    std::string many;
+    for (int k = 0; k < 21; ++k) {
+      many += one;
+    }
+    write_file(short_games.path() / finished_games, many);
+    for (const std::string place : {"3rd", "4th", "10th", "11th", "12th", "13th", "21st"}) {
+      EXPECT_NE(
+          run(short_games, {"--replay=" + place.substr(0, place.size() - 2), "--color=always"})
+              .output.find("Replay of the " + place + " best game"),
+          std::string::npos)
+          << place;
+    }
+  }
 }
 
 TEST_P(Replay, DamagedOrUnfaithfulRecordsAreRefusedNeverShown) {

@@ -499,6 +499,17 @@ TEST(SoloAtTerminal, KeysActAtOnceUnechoedAndTheBoardIsRedrawnInPlace) {
   game.expect_exit_0(session.wait_exit());
 }
 
+// The end-of-file key where the name is typed ends the game: the terminal would otherwise go on
+// waiting for keys after its line read met the end.
+TEST(SoloAtTerminal, TheEndOfFileKeyAtTheNameEndsTheGame) {
+  program_at_terminal game(QUON_PATH, {"--seed", "7"});
+  ASSERT_TRUE(game.session.wait_for(keys_line_end));
+  game.session.send("h");
+  ASSERT_TRUE(game.session.wait_for("Type the name"));
+  game.session.send("\x04");
+  game.expect_exit_0(game.session.wait_exit());
+}
+
 TEST(SoloAtTerminalGameOver, RestoresTheTerminal) {
   scoped_temp_dir dir;
   write_file(dir.path() / "SAVED_GAME.txt",
