@@ -179,6 +179,25 @@ TEST_P(Replay, DrawnTheStartAndTheEndAreShownAsTheGameShowedThem) {
   EXPECT_EQ(last.find("Played "), std::string::npos) << last;
 }
 
+// Drawn, a replay says the goal reached from the board that first made it on, as the game did:
+// a game resumed with two 1024s side by side, merged, then ended by the next move.
+TEST(ReplayResumed, TheGoalIsReachedFromTheBoardThatMadeIt) {
+  scoped_temp_dir dir;
+  write_file(dir.path() / "SAVED_GAME.txt",
+             "2\n4\n2\n4\n\n4\n2\n4\n2\n\n2\n4\n2\n4\n\n1024\n1024\n8\n16\n\n100\n");
+  const run_result played = play_in(QUON_PATH, "yaw", dir, {"--seed", "2", "--color=always"});
+  ASSERT_NE(played.output.find("Goal reached: 2048!"), std::string::npos);
+  ASSERT_NE(played.output.find("Game over."), std::string::npos);
+  const std::string replayed = play_in(QUON_PATH, "", dir, {"--replay", "--color=always"}).output;
+  std::vector<bool> reached;  // each screen's
+  const std::string goal = "Goal         2048";
+  for (std::size_t at = replayed.find(goal); at != std::string::npos;
+       at = replayed.find(goal, at + 1)) {
+    reached.push_back(replayed.compare(at + goal.size(), 8, " reached") == 0);
+  }
+  EXPECT_EQ(reached, (std::vector<bool>{false, true, true}));
+}
+
 TEST_P(Replay, ReplayNPicksTheNthBestAndNoMoreThanThereAre) {
   scoped_temp_dir dir;
   const std::string first = final_score(play_to_the_end(dir, "7").output);
