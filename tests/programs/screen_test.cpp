@@ -498,6 +498,23 @@ TEST(ScreenThroughAPipe, TheStatusAndTheKeysAreEachBoardsOwn) {
   }
 }
 
+// In a window wider than 80 columns the keys keep their lines of at most 80.
+TEST(ScreenAtTerminal, AWideWindowKeepsTheKeysInLinesOf80Columns) {
+  scoped_temp_dir dir;
+  pty_options options = at_terminal(dir, {"--seed", "7"}, colour_terminal);
+  options.columns = 160;
+  options.rows = 40;
+  pty_session session(QUON_PATH, options);
+  ASSERT_TRUE(session.wait_for(screen_end));
+  const std::vector<std::string> screen = last_screen(session.output());
+  ASSERT_GE(screen.size(), 2U);
+  EXPECT_EQ(screen[screen.size() - 2],
+            "w a s d or arrows  move      u  undo      b  bomb      m  magic      ?  hint");
+  EXPECT_EQ(screen.back(), "v  save      h  record score      x  quit      Ctrl-L  redraw");
+  session.send("x");
+  EXPECT_TRUE(session.wait_exit().exited);
+}
+
 // The status's last move: the gain of the move just played, "-" after anything else (a key that
 // is no move, an undo, a game resumed or begun anew).
 TEST(ScreenThroughAPipe, TheLastMoveIsTheGainOfTheMoveJustPlayedOnly) {
