@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/program_checks.h"
 
@@ -55,10 +57,10 @@ const saving_program saving_programs[] = {
 };
 
 // Plays the keys on the program under the trace, started in `started` with its files in
-// data_home/quon, the trace going to trace_file.
+// data_home/quon, the trace going to trace_file (with the folders' flushes when asked).
 run_result played_under_trace(const char* program, const std::string& keys,
                               const std::string& started, const std::string& data_home,
-                              const std::string& trace_file) {
+                              const std::string& trace_file, bool folders = false) {
   run_options options;
   options.input = keys;
   options.working_directory = started;
@@ -67,6 +69,9 @@ run_result played_under_trace(const char* program, const std::string& keys,
         setenv("XDG_DATA_HOME", data_home.c_str(), 1);
         setenv("LD_PRELOAD", QUON_SYNC_TRACE_SHIM, 1);
         setenv("QUON_SYNC_TRACE", trace_file.c_str(), 1);
+        if (folders) {
+          setenv("QUON_SYNC_TRACE_FOLDERS", "1", 1);
+        }
         // A sanitized program would object to a library preloaded ahead of its runtime.
         std::string asan = "verify_asan_link_order=0";
         if (const char* previous = std::getenv("ASAN_OPTIONS")) {
@@ -119,6 +124,43 @@ TEST_P(KeptFileFlushed, InTheDataFolderToo) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, KeptFileFlushed, ::testing::ValuesIn(saving_programs),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// An earlier version's saved game moved into the data folder: both folders are flushed once the
+// file has left the one and reached the other, renamed on one file system or copied from
+// another (/dev/shm, where the temporary folder is not), so that a crash after cannot lose it.
+TEST(KeptFileFlushed, AMovedFilesFoldersToo) {
+  scoped_temp_dir dir;
+  std::filesystem::create_directory("started");
+  std::string pattern = "/dev/shm/quon-started-XXXXXX";
+  struct stat here {};
+  struct stat shm {};
+  const bool other_file_system = stat(dir.path().c_str(), &here) == 0 &&
+                                 stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
+                                 mkdtemp(pattern.data()) != nullptr;
+  std::vector<std::pair<std::filesystem::path, std::string>> moves = {
+      {dir.path() / "started", "flushed folder quon\nflushed folder started\n"}};
+  if (other_file_system) {
+    const std::string shm_folder = std::filesystem::path(pattern).filename().string();
+    moves.emplace_back(
+        pattern, "synced SAVED_GAME.txt\nflushed folder quon\nflushed folder " + shm_folder + "\n");
+  }
+  for (const auto& [started, trace_of_the_move] : moves) {
+    SCOPED_TRACE(started.string());
+    quon::testing::write_file(started / "SAVED_GAME.txt",
+                              "2\n0\n0\n0\n\n0\n4\n0\n0\n\n0\n0\n0\n0\n\n0\n0\n0\n8\n\n24\n");
+    const std::filesystem::path home = dir.path() / ("home of " + started.filename().string());
+    const std::string trace = (dir.path() / "sync trace").string();
+    std::filesystem::remove(trace);
+    const run_result played =
+        played_under_trace(QUON_PATH, "x", started, home.string(), trace, true);
+    EXPECT_TRUE(played.exited && played.exit_code == 0) << played.output;
+    EXPECT_TRUE(read_file(trace).starts_with(trace_of_the_move)) << read_file(trace);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home / "quon" / "SAVED_GAME.txt"));
+  }
+  if (other_file_system) {
+    std::filesystem::remove_all(pattern);
+  }
+}
 
 // /dev/shm is a file system of its own where the temporary folder is not: an earlier version's
 // saved game there is copied into the data folder, and the copy flushed before it is named.

@@ -5,6 +5,8 @@
 // - link and linkat, the same, except for a hidden name (a temporary file's, renamed after);
 // - the close of a file opened for appending and written since it was opened, NAME being its
 //   name in its folder; synced when a flush came after its last write.
+// Where QUON_SYNC_TRACE_FOLDERS is set too, each flush of a folder appends "flushed folder NAME",
+// NAME being the folder's own name, so that a test can see a move's entries reach the disk.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,14 +81,13 @@ int real_close(int file) {
   return real(file);
 }
 
-void report(bool synced, const char* new_name) {
+void report_line(const char* word, const char* name) {
   const char* trace = std::getenv("QUON_SYNC_TRACE");
   if (trace == nullptr) {
     return;
   }
   char line[4200];
-  const int length =
-      std::snprintf(line, sizeof line, "%s %s\n", synced ? "synced" : "unsynced", new_name);
+  const int length = std::snprintf(line, sizeof line, "%s %s\n", word, name);
   const int file = open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (file >= 0 && length > 0) {
     static_cast<void>(real_write(file, line, static_cast<std::size_t>(length)));
@@ -96,10 +97,38 @@ void report(bool synced, const char* new_name) {
   }
 }
 
+void report(bool synced, const char* new_name) {
+  report_line(synced ? "synced" : "unsynced", new_name);
+}
+
 void report_link(int folder, const char* old_name, int flags, const char* new_name) {
   const char* base = std::strrchr(new_name, '/');
   if ((base == nullptr ? new_name : base + 1)[0] != '.') {
     report(was_flushed(folder, old_name, flags), new_name);
+  }
+}
+
+// The name of what a descriptor is open on, in its folder; false when it cannot be told.
+bool name_of(int file, char (&name)[PATH_MAX], const char*& base) {
+  char proc_entry[32];
+  std::snprintf(proc_entry, sizeof proc_entry, "/proc/self/fd/%d", file);
+  // Zeroed first: readlink writes no terminator, and at most one byte less than the name holds.
+  std::memset(name, 0, sizeof name);
+  if (readlink(proc_entry, name, sizeof name - 1) <= 0) {
+    return false;
+  }
+  const char* slash = std::strrchr(name, '/');
+  base = slash == nullptr || slash[1] == '\0' ? name : slash + 1;
+  return true;
+}
+
+void report_folder_flushed(int file) {
+  struct stat status {};
+  char name[PATH_MAX];
+  const char* base = nullptr;
+  if (std::getenv("QUON_SYNC_TRACE_FOLDERS") != nullptr && fstat(file, &status) == 0 &&
+      S_ISDIR(status.st_mode) && name_of(file, name, base)) {
+    report_line("flushed folder", base);
   }
 }
 
@@ -111,17 +140,13 @@ void report_append(int file) {
   const bool synced = descriptors[file] == since_open::written_and_flushed;
   descriptors[file] = since_open::untouched;
   struct stat status {};
-  char proc_entry[32];
   char name[PATH_MAX];
-  std::snprintf(proc_entry, sizeof proc_entry, "/proc/self/fd/%d", file);
-  const ssize_t length = readlink(proc_entry, name, sizeof name - 1);
+  const char* base = nullptr;
   if ((fcntl(file, F_GETFL) & O_APPEND) == 0 || fstat(file, &status) != 0 ||
-      !S_ISREG(status.st_mode) || length <= 0) {
+      !S_ISREG(status.st_mode) || !name_of(file, name, base)) {
     return;
   }
-  name[length] = '\0';
-  const char* base = std::strrchr(name, '/');
-  report(synced, base == nullptr ? name : base + 1);
+  report(synced, base);
 }
 
 }  // namespace
@@ -133,6 +158,7 @@ extern "C" int fsync(int __fd) {
   const int result = real(__fd);
   if (result == 0) {
     remember_flushed(__fd);
+    report_folder_flushed(__fd);
   }
   return result;
 }
@@ -143,6 +169,7 @@ extern "C" int fdatasync(int __fildes) {
   const int result = real(__fildes);
   if (result == 0) {
     remember_flushed(__fildes);
+    report_folder_flushed(__fildes);
   }
   return result;
 }
