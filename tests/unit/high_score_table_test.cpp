@@ -119,6 +119,7 @@ TEST(HighScoreTable, ControlCharactersInANameAreShownAsQuestionMarks) {
       {"p\xf4\x8f\xbf\xbf", "p\xf4\x8f\xbf\xbf"},  // U+10FFFF, the last there is
       {"q\xf4\x90\x80\x80", "q????"},              // past it
       {"r\xbf\xbf", "r??"},                        // continuations with no lead
+      {"s\xd0\x80", "s\xd0\x80"},                  // U+0400, whose lead has its fifth bit set
   };
   std::string log;
   for (const auto& c : cases) {
