@@ -383,6 +383,16 @@ TEST_P(OnePlayer, StatsCountTheGamesPlayedAndShareTellsOne) {
       std::string::npos)
       << clean;
 
+  // A game kept without its end time (as 0, unknown) has no date.
+  const std::filesystem::path kept = dir.path() / "FINISHED_GAMES.txt";
+  std::string games = quon::testing::read_file(kept);
+  const std::size_t ended = games.find(" 16960 15 ");  // 1000000, the runner's clock, in halves
+  ASSERT_NE(ended, std::string::npos) << games;
+  quon::testing::write_file(kept, games.replace(ended, 10, " 0 0 "));
+  const std::string undated = play("", dir, {"--stats"}).output;
+  EXPECT_NE(undated.find("\n   2           -  "), std::string::npos) << undated;  // kept first
+  quon::testing::write_file(kept, games.replace(ended, 5, " 16960 15 "));
+
   // The third best of all three, the computer's ranked with the player's: the lower one.
   const run_result shared = play("", dir, {"--share=3"});
   expect_exit_0(shared);
