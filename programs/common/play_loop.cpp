@@ -71,7 +71,13 @@ std::vector<std::string> final_words(const game_face& face, int score, bool rank
     return words;
   }
   const high_score_table log = read_high_scores(face.on().score_log, 0, score);
-  if (log.best_score && score > *log.best_score) {
+  // Once recorded, this game's score is in the log itself: it is still a new best while no other
+  // record there reaches it.
+  const bool new_best =
+      face.score_recorded
+          ? log.records > 1 && read_high_scores(face.on().score_log, 0, score - 1).higher == 1
+          : log.best_score && score > *log.best_score;
+  if (new_best) {
     words.emplace_back(say::new_best);
   }
   if (log.records > 0) {

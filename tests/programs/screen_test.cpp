@@ -351,8 +351,9 @@ TEST(ScreenAtTerminal, GameOverKeepsTheBoardAndSaysTheNewBestAndItsRank) {
   EXPECT_TRUE(session.wait_exit().exited);
 }
 
-// The words under the last board: a new best only above the log's best, the rank only where the
-// log has records, counting this game once whether recorded or not; none for the computer's game.
+// The words under the last board: a new best only above the log's best, before and after the
+// score is recorded; the rank only where the log has records, counting this game once whether
+// recorded or not; none for the computer's game.
 TEST(ScreenThroughAPipe, GameOverSaysANewBestAndTheRankOnlyWhereTheyHold) {
   const std::string near_end = "2\n4\n2\n4\n\n4\n2\n4\n2\n\n8\n4\n2\n4\n\n8\n16\n8\n0\n\n100\n";
   const struct {
@@ -360,8 +361,7 @@ TEST(ScreenThroughAPipe, GameOverSaysANewBestAndTheRankOnlyWhereTheyHold) {
     std::optional<std::string> log;
     std::string keys;  // after the resumed game's last move
     std::vector<std::string> arguments;
-    // Unset: not checked; once the score is recorded the log's best is this game's own.
-    std::optional<bool> new_best;
+    bool new_best;
     std::string rank;  // "" for none
     std::string said;  // the answer to the last key, "" for none
   } cases[] = {
@@ -375,7 +375,20 @@ TEST(ScreenThroughAPipe, GameOverSaysANewBestAndTheRankOnlyWhereTheyHold) {
        "Rank 2 of 2 in the log.",
        "Press y, n, u or x."},
       {"a new best", "ann 96\nbob 40\n", "x", {}, true, "Rank 1 of 3 in the log.", ""},
-      {"recorded", "ann 96\nbob 40\n", "ycarl\nx", {}, std::nullopt, "Rank 1 of 3 in the log.", ""},
+      {"a new best recorded",
+       "ann 96\nbob 40\n",
+       "ycarl\nx",
+       {},
+       true,
+       "Rank 1 of 3 in the log.",
+       ""},
+      {"the log's best equalled and recorded",
+       "ann 100\n",
+       "ycarl\nx",
+       {},
+       false,
+       "Rank 1 of 2 in the log.",
+       ""},
       {"the computer's", "ann 5\n", "", {"--autoplay", "--depth", "1"}, false, "", ""},
   };
   for (const auto& c : cases) {
@@ -396,9 +409,7 @@ TEST(ScreenThroughAPipe, GameOverSaysANewBestAndTheRankOnlyWhereTheyHold) {
           end, [&text](const std::string& line) { return line.find(text) != std::string::npos; });
     };
     ASSERT_TRUE(shows("Final score: ")) << output.substr(output.size() - 2000);
-    if (c.new_best) {
-      EXPECT_EQ(shows("New best score!"), *c.new_best);
-    }
+    EXPECT_EQ(shows("New best score!"), c.new_best);
     EXPECT_EQ(shows("Rank "), !c.rank.empty());
     if (!c.rank.empty()) {
       EXPECT_TRUE(shows(c.rank));
