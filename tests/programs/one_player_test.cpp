@@ -317,11 +317,26 @@ TEST_P(OnePlayer, WhereTheSavedFilesDisagreeTheLibrarysWins) {
 // ---------------------------------------------------------------------------------------------
 // How the games went: --stats, --share and the day's game.
 
-// Two games played to their end (one with a hint, and an undo at game over, which the kept game,
-// as it first ended, does not have), one of the computer's: the figures count what the test
-// played, the computer's apart, and the clean list leaves the helped game out.
+// Before any game, figures of nothing and no list, and nothing more (no computer's, no line
+// skipped). Then two games played to their end (one with a hint, and an undo at game over, which
+// the kept game, as it first ended, does not have), one of the computer's: the figures count what
+// the test played, the computer's apart, and the clean list leaves the helped game out.
 TEST_P(OnePlayer, StatsCountTheGamesPlayedAndShareTellsOne) {
   scoped_temp_dir dir;
+  EXPECT_EQ(play("", dir, {"--stats"}).output, "Your games on " + program.called +
+                                                   ":\n"
+                                                   "Games finished            0\n"
+                                                   "Games won                 0\n"
+                                                   "Best score                0\n"
+                                                   "Best tile                 0\n"
+                                                   "Average score             0\n"
+                                                   "Moves in all              0\n"
+                                                   "Current run of won games  0\n"
+                                                   "Longest run of won games  0\n"
+                                                   "Days played               0\n"
+                                                   "\n"
+                                                   "Ten best games:\n"
+                                                   "  none yet\n");
   quon::testing::write_file(dir.path() / program.saved_file, program.near_end);
   expect_exit_0(play("y" + program.end_key + program.quit, dir, {"--seed", program.seed}));
   quon::testing::write_file(dir.path() / program.saved_file, program.near_end_higher);
