@@ -142,7 +142,8 @@ TEST(HexEngineMove, AnEmptyBoardHasNoMoveALoneTileHasOne) {
 }
 
 // Two 2^30 tiles would make 2^31, which neither the library's int nor the packed board holds:
-// the engine flags the move and changes nothing, where two 2^29 tiles still merge exactly.
+// the engine flags the move, which changes nothing and gains nothing, where two 2^29 tiles still
+// merge exactly.
 TEST(HexEngineMove, FlagsAMergeBeyond2To30) {
   cells c{};
   c[7] = 1 << 30;  // row 3
@@ -152,6 +153,7 @@ TEST(HexEngineMove, FlagsAMergeBeyond2To30) {
   const hex::moved left = hex::move(packed(c), direction::a);
   EXPECT_TRUE(left.beyond_range);
   EXPECT_EQ(left.board, packed(c));
+  EXPECT_EQ(left.score_gain, 0U);
   EXPECT_FALSE(hex::no_move_left(packed(c)));
 
   c[9] = 1 << 28;
