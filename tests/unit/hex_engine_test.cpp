@@ -168,6 +168,25 @@ TEST(HexEngineMove, FlagsAMergeBeyond2To30) {
   EXPECT_EQ(got.score_gain, std::uint64_t{1} << 30);
 }
 
+// The check that guards the two line orders at build time refuses the slips it is there for: the
+// rows left unturned, lines stepping to the wrong side, a cell taken twice, and two whole lines
+// swapped (each row still a line, but the layout no longer a turn of the hexagon).
+TEST(HexEngineMove, TheLineOrdersCheckRefusesASlip) {
+  using hex::detail::falling_order;
+  hex::detail::cell_order rows{};
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    rows[k] = static_cast<std::uint8_t>(k);
+  }
+  hex::detail::cell_order twice = falling_order;
+  twice[18] = twice[0];
+  hex::detail::cell_order swapped = falling_order;
+  std::swap_ranges(swapped.begin(), swapped.begin() + 3, swapped.end() - 3);
+  EXPECT_FALSE(hex::detail::is_line_order(rows, 1));
+  EXPECT_FALSE(hex::detail::is_line_order(falling_order, -1));
+  EXPECT_FALSE(hex::detail::is_line_order(twice, 1));
+  EXPECT_FALSE(hex::detail::is_line_order(swapped, 1));
+}
+
 // The search's value of a position just after a move, worked out the slow way from the library's
 // own draws: a first value (4 one time in ten), a second (2 one time in ten), two tiles one time in
 // ten when two cells or more are empty, on cells drawn independently (the second value overwriting
