@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "engine/engine.h"
@@ -200,7 +201,9 @@ TEST(NetworkFile, RefusesEveryDamage) {
   const std::uint64_t half_nibble = 0x7ULL;
   const std::uint64_t seven_cells = 0xFFFFFFFULL;
   const std::uint64_t scattered = 0xF0F0F0F0F0ULL;  // five runs: more than a gather takes
+  const std::uint32_t sixteen = 16;
   const float negative = -1.0F;
+  const float no_unit = 0.0F;
   const float two = 2.0F;
   const float not_a_number = std::numeric_limits<float>::quiet_NaN();
   struct damage {
@@ -210,6 +213,10 @@ TEST(NetworkFile, RefusesEveryDamage) {
   bytes body_only(good.begin(), good.end() - 8);
   bytes trailing = body_only;
   trailing.push_back(0);
+  // Files a writer could make: sound in every other way, and sealed.
+  const auto written = [](const engine::network_shape& shape) {
+    return engine::network_file(shape, small_unit, {});
+  };
   const damage damages[] = {
       {"empty", {}},
       {"the checksum alone", bytes(good.end() - 8, good.end())},
@@ -225,8 +232,13 @@ TEST(NetworkFile, RefusesEveryDamage) {
       {"part of a cell", patched(good, 16, &half_nibble, 8)},
       {"seven cells", patched(good, 16, &seven_cells, 8)},
       {"square_cells too scattered", patched(good, 24, &scattered, 8)},
+      {"a tuple of no cells", written({{0, 0xFFFFULL}, {3}})},
+      {"part of a cell beside a whole one", written({{0xF7ULL}, {3}})},
       {"a stage from no tile", patched(good, 32, &zero, 4)},
       {"a stage past 32768", patched(good, 32, &twenty, 4)},
+      {"a stage from 65536", patched(good, 32, &sixteen, 4)},
+      {"stages that do not rise", written({small_shape.tuples, {3, 3}})},
+      {"a unit of zero", patched(good, 36, &no_unit, 4)},
       {"a negative unit", patched(good, 36, &negative, 4)},
       {"a unit not a number", patched(good, 36, &not_a_number, 4)},
       {"a negative share", patched(good, 40, &negative, 4)},
@@ -273,7 +285,39 @@ TEST(NetworkFile, RefusesWeightsThatLeaveSixteenBitsOrTheTables) {
   EXPECT_EQ(engine::network::read(with_weights(1, {0x80})), nullptr) << "a varint cut short";
   EXPECT_EQ(engine::network::read(with_weights(1, bytes(10, 0x80))), nullptr)
       << "a varint of more than 64 bits";
+  EXPECT_NE(engine::network::read(
+                with_weights(1, {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0, 2})),
+            nullptr)
+      << "a varint of 64 bits, ten bytes";
   EXPECT_NE(engine::network::read(with_weights(2, {0, 2, 14, 1})), nullptr) << "the last weight";
+}
+
+// The most a file may ask for is read: sixteen tuples, of six cells, as many weights as it allows
+// (2^28, which the reader only reserves), and four stages up to 32768.
+TEST(NetworkFile, ReadsTheLargestShapeItAllows) {
+  constexpr engine::packed_board six_cells = 0xFFF0FFFULL;
+  const engine::network_shape widest{std::vector<engine::packed_board>(16, six_cells), {}};
+  const engine::network_shape most_stages{small_shape.tuples, {13, 14, 15}};
+  const auto widest_read = engine::network::read(engine::network_file(widest, small_unit, {}));
+  ASSERT_NE(widest_read, nullptr);
+  EXPECT_EQ(widest_read->tuples(), 16);
+  const auto most_stages_read =
+      engine::network::read(engine::network_file(most_stages, small_unit, {}));
+  ASSERT_NE(most_stages_read, nullptr);
+  EXPECT_EQ(most_stages_read->stages(), 4);
+}
+
+// The checksum is part of the format: every network file written so far carries it, so it never
+// changes. No bytes, a 32-byte block and a word, and a last word padded.
+TEST(NetworkFile, TheChecksumIsTheOneFilesCarry) {
+  bytes counting(45);
+  for (std::size_t k = 0; k < counting.size(); ++k) {
+    counting[k] = static_cast<unsigned char>(k);
+  }
+  const std::span<const unsigned char> all(counting);
+  EXPECT_EQ(engine::network_checksum({}), 0x1B6DF884F047184CULL);
+  EXPECT_EQ(engine::network_checksum(all.first(40)), 0x8B7C92E98117FCC6ULL);
+  EXPECT_EQ(engine::network_checksum(all), 0xE2F93118F2FAB73AULL);
 }
 
 TEST(NetworkFile, TheBuiltInNetworkIsSound) {
