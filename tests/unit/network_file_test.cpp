@@ -107,19 +107,23 @@ float slow_value(const engine::network_shape& shape, const std::vector<std::int1
 }
 
 TEST(NetworkFile, ValuesABoardByItsTuplesOverEveryImageInItsStage) {
-  const std::vector<std::int16_t> w = random_weights(small_shape, 7);
-  const auto net = engine::network::read(engine::network_file(small_shape, small_unit, w));
-  ASSERT_NE(net, nullptr);
-  EXPECT_EQ(net->tuples(), 2);
-  EXPECT_EQ(net->stages(), 2);
-  const square_cells boards[] = {
-      {},                                                        // stage 0, every cell empty
-      {{2, 4, 0, 0}, {0, 0, 0, 2}, {0, 0, 0, 0}, {4, 0, 0, 0}},  // stage 0
-      {{8, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},  // stage 1 by one tile
-      {{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2048, 4096}, {8192, 16384, 32768, 2}},
-  };
-  for (const square_cells& b : boards) {
-    EXPECT_EQ(net->value(engine::pack(b).board), slow_value(small_shape, w, small_unit, b));
+  // Beside the small shape, tuples of the last cells and of cells far apart.
+  const engine::network_shape far_cells{{0xFF00000000000000ULL, 0xF00F00000000F00FULL}, {3}, 0.0F};
+  for (const engine::network_shape& shape : {small_shape, far_cells}) {
+    const std::vector<std::int16_t> w = random_weights(shape, 7);
+    const auto net = engine::network::read(engine::network_file(shape, small_unit, w));
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(net->tuples(), 2);
+    EXPECT_EQ(net->stages(), 2);
+    const square_cells boards[] = {
+        {},                                                        // stage 0, every cell empty
+        {{2, 4, 0, 0}, {0, 0, 0, 2}, {0, 0, 0, 0}, {4, 0, 0, 0}},  // stage 0
+        {{8, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},  // stage 1 by one tile
+        {{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2048, 4096}, {8192, 16384, 32768, 2}},
+    };
+    for (const square_cells& b : boards) {
+      EXPECT_EQ(net->value(engine::pack(b).board), slow_value(shape, w, small_unit, b));
+    }
   }
 }
 
@@ -143,6 +147,12 @@ TEST(NetworkFile, AStageWeighsAsItsOwnWeightsSayWhereverTheyDiffer) {
       }
       w[at] = 32767;
       w[at - 1] = 32767;
+    }
+    // In three stages, zeros of the second's own that the third keeps, or leaves.
+    for (std::size_t k = 3; stages == 3 && k < per_stage; k += 11) {
+      w[k] = 5;
+      w[per_stage + k] = 0;
+      w[2 * per_stage + k] = static_cast<std::int16_t>(k % 2 == 0 ? 0 : 7);
     }
     w[0] = -32767;
     w.back() = -32767;
@@ -293,11 +303,14 @@ TEST(NetworkFile, RefusesWeightsThatLeaveSixteenBitsOrTheTables) {
 }
 
 // The most a file may ask for is read: sixteen tuples, of six cells, as many weights as it allows
-// (2^28, which the reader only reserves), and four stages up to 32768.
+// (2^28, which the reader only reserves), four stages up to 32768, and tuples of four runs of
+// neighbours (their first or a later one of two cells).
 TEST(NetworkFile, ReadsTheLargestShapeItAllows) {
   constexpr engine::packed_board six_cells = 0xFFF0FFFULL;
   const engine::network_shape widest{std::vector<engine::packed_board>(16, six_cells), {}};
   const engine::network_shape most_stages{small_shape.tuples, {13, 14, 15}};
+  const engine::network_shape four_runs{{0xF00000F00F0000FFULL, 0xF00000F00FF00F00ULL}, {}};
+  EXPECT_NE(engine::network::read(engine::network_file(four_runs, small_unit, {})), nullptr);
   const auto widest_read = engine::network::read(engine::network_file(widest, small_unit, {}));
   ASSERT_NE(widest_read, nullptr);
   EXPECT_EQ(widest_read->tuples(), 16);
