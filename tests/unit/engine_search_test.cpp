@@ -232,6 +232,9 @@ const valued_case valued_cases[] = {
     {"crowded late", {{2, 4, 0, 8}, {4096, 2048, 1024, 512}, {32, 64, 128, 256}, {0, 2, 0, 4}}, 4},
     {"small tiles", {{2, 2, 4, 0}, {4, 8, 2, 0}, {2, 4, 0, 0}, {8, 0, 2, 0}}, 3},
     {"opening", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 4}}, 2},
+    // A move's gain changes which move is best for a network, which values the score to come,
+    // and must not for the engine's own evaluation, which values the position.
+    {"a gain that sways", {{4, 0, 4, 0}, {32, 0, 16, 32}, {64, 32, 0, 4}, {64, 32, 8, 64}}, 1},
 };
 
 TEST_F(HandmadeSearch, ValuesAPositionAsTheSpawnsWeighIt) {
