@@ -171,6 +171,8 @@ TEST(EnginePack, RefusesTilesItCannotHoldAndSaysWhere) {
     EXPECT_EQ(d.result, engine::outcome::unrepresentable) << c.value;
     EXPECT_EQ(d.row, c.row);
     EXPECT_EQ(d.column, c.column);
+    EXPECT_EQ(d.depth, 0) << "nothing was searched";
+    EXPECT_EQ(d.positions, 0U) << "nothing was searched";
     EXPECT_EQ(searcher.hint(b, std::chrono::milliseconds(10)).result,
               engine::outcome::unrepresentable);
   }
