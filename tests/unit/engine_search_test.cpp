@@ -246,6 +246,10 @@ TEST_F(HandmadeSearch, ValuesAPositionAsTheSpawnsWeighIt) {
           << c.name << ", depth " << depth;
     }
   }
+  // No spawn can follow on a full board: it is worth its evaluation, at any depth.
+  const board full = {{2, 4, 8, 16}, {4, 8, 16, 32}, {8, 16, 32, 64}, {16, 32, 64, 128}};
+  EXPECT_EQ(searcher.value_after_move(engine::pack(full).board, 3),
+            engine::evaluate(engine::pack(full).board));
 }
 
 // The same values decide the move: a decision plays the move of the best value worked out the
