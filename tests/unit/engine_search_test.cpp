@@ -114,11 +114,12 @@ TEST_P(EngineSearch, SameBoardAndDepthSameAnswerWhateverCameBefore) {
   EXPECT_EQ(again.positions, first.positions);
   engine::searcher fresh(16, chosen());
   EXPECT_EQ(fresh.decide(mid_game, 3).positions, first.positions);
-  // Past the table's 511 generations it is cleared and starts again, as good as new.
-  for (int k = 0; k < 520; ++k) {
-    static_cast<void>(searcher.decide(other, 1));
+  // The table's generations run out at the 512th decision: it is cleared and starts again, as good
+  // as new, though what the first decision stored would match its generation again.
+  for (int k = 0; k < 510; ++k) {
+    static_cast<void>(fresh.decide(other, 1));
   }
-  EXPECT_EQ(searcher.decide(mid_game, 3).positions, first.positions) << "generations run out";
+  EXPECT_EQ(fresh.decide(mid_game, 3).positions, first.positions) << "generations run out";
 }
 
 // A game replayed from a seed must see the same draws whether or not the engine thought between
