@@ -202,14 +202,6 @@ after_game game_over(game_face& face, terminal_screen& screen, const settings& c
 
 }  // namespace
 
-bool next_key(console::key_press& key) {
-  if (std::cin.eof()) {
-    return false;
-  }
-  key = console::read_key_press();
-  return key.status == console::key_status::key;
-}
-
 bool pressed(const console::key_press& key, int code) {
   return key.status == console::key_status::key && key.code == code;
 }

@@ -49,10 +49,6 @@ int autoplay(game_face& face, terminal_screen& screen, const settings& chosen,
 // recorded end. Returns the exit status.
 int replay(game_face& face, terminal_screen& screen, const settings& chosen, std::size_t place);
 
-// A key, or false at the end of input. After a line read met the end of input a terminal would
-// go on waiting for keys, so that end counts here too.
-bool next_key(console::key_press& key);
-
 // Whether key is the single byte code.
 bool pressed(const console::key_press& key, int code);
 

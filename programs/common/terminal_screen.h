@@ -36,9 +36,6 @@ class terminal_screen {
   // that screen too.
   void keep_notices(std::vector<std::string> notices) { notices_ = std::move(notices); }
 
-  // The message the last screen showed.
-  const std::string& last_message() const { return last_lines_.empty() ? none_ : last_lines_[0]; }
-
   // Writes the whole screen at once: the game's view, the message lines and the keys. most_keys
   // are the keys of the program's screen with the most lines of them (its play screen): every
   // screen keeps their rows, so that the board keeps its size whatever a screen shows under it,
@@ -72,7 +69,6 @@ class terminal_screen {
   std::string last_keys_;
   std::string most_keys_;
   std::vector<std::string> notices_;
-  std::string none_;
 
   void write_last();
 };
