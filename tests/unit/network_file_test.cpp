@@ -2,9 +2,13 @@
 // valued by its tuples over all eight of its images in its stage's weights, and a file damaged in
 // any way is refused whole, so that the engine falls back on its own evaluation.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
@@ -13,6 +17,7 @@
 
 #include "engine/engine.h"
 #include "engine/network.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
@@ -318,6 +323,33 @@ TEST(NetworkFile, ReadsTheLargestShapeItAllows) {
       engine::network::read(engine::network_file(most_stages, small_unit, {}));
   ASSERT_NE(most_stages_read, nullptr);
   EXPECT_EQ(most_stages_read->stages(), 4);
+}
+
+// A network the machine cannot hold is refused, not handed back without its weights: in a child
+// given less address space than the widest shape's weights take (512 MiB), the read answers none.
+TEST(NetworkFile, OneTheMachineCannotHoldIsRefused) {
+#ifdef QUON_SANITIZER_OWNS_MALLOC
+  GTEST_SKIP() << "the sanitizer reserves more address space than the limit leaves";
+#endif
+  constexpr engine::packed_board six_cells = 0xFFF0FFFULL;
+  const engine::network_shape widest{std::vector<engine::packed_board>(16, six_cells), {}};
+  const std::vector<unsigned char> file = engine::network_file(widest, small_unit, {});
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const auto in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{in_use + (rlim_t{256} << 20U), in_use + (rlim_t{256} << 20U)};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
+      _exit(2);
+    }
+    _exit(engine::network::read(file) == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a network without its weights; 2: no limit set";
 }
 
 // The checksum is part of the format: every network file written so far carries it, so it never

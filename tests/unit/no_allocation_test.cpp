@@ -20,15 +20,8 @@
 #include "engine/hex_engine.h"
 #include "rules/tile_rules.h"
 #include "tests/support/library_hex_board.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/temp_dir.h"
-
-#ifdef __SANITIZE_ADDRESS__
-#define QUON_SANITIZER_OWNS_MALLOC 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define QUON_SANITIZER_OWNS_MALLOC 1
-#endif
-#endif
 
 namespace {
 
