@@ -755,6 +755,8 @@ test('damaged or foreign stored values are set aside with a quiet note; a record
     ['a hex tile too large', 'quon.game.hexagon', storedGame('hexagon', [1 << 22, ...Array(18).fill(0)])],
     ['a hex undo count past the data', 'quon.game.hexagon', JSON.stringify({ v: 1, data: [1, 1, 0, 0, ...Array(19).fill(0), 3] })],
     ['best scores of another kind', 'quon.best', '[1,2,3]'],
+    ['a best score with a fraction', 'quon.best', '{"4x4":1.5}'],
+    ['a best score below 0', 'quon.best', '{"4x4":-1}'],
     ['best games without dates', 'quon.top', '{"square":[{"score":5}]}'],
     ['statistics of another kind', 'quon.stats.4x4', '{"v":1,"player":[7],"computer":[],"records":{}}'],
   ];
