@@ -30,13 +30,12 @@
 
 #include "bench/game_pool.h"
 #include "engine/grid_engine.h"
-#include "game/sized_rules.h"
-#include "rules/tile_rules.h"
+#include "game/board.h"
 
 namespace {
 
 namespace grid = quon::engine::grid;
-namespace sized = quon::game::sized;
+namespace game = quon::game;
 using quon::bench::percentile;
 using quon::bench::processor_seconds;
 
@@ -87,15 +86,13 @@ int limit_for(grid::board b, const settings& s) {
   return long_game ? long_board_limit : most_moves - 1;
 }
 
-// A game by the rules the game core plays each board by.
+// A game by the rules the game core plays each board by: the board's entry in the core's table,
+// spawning as a session of the continuous source does.
 class rules_game {
  public:
-  explicit rules_game(grid::board b)
-      : board_(b), cells_(static_cast<std::size_t>(grid::cell_count(b))) {
-    if (quadrant()) {
-      spawn();
-    } else {
-      spawn();
+  explicit rules_game(const game::board& on)
+      : on_(on), cells_(static_cast<std::size_t>(on.shape.cell_count())) {
+    for (int k = 0; k < on.first_spawns * on.first_draws; ++k) {
       spawn();
     }
   }
@@ -103,70 +100,23 @@ class rules_game {
   std::span<const int> cells() const { return cells_; }
   int score() const { return score_; }
   int highest() const { return *std::max_element(cells_.begin(), cells_.end()); }
+  bool over() const { return on_.no_move_left(cells_, score_); }
 
-  bool over() {
-    if (!quadrant()) {
-      return sized::no_move_left(grid::side_of(board_), cells_);
-    }
-    library_board b(cells_);
-    int second[4][4];
-    return tile_rules::game_over_4d(b.b, second, score_);
-  }
-
-  // The move (with its gain) before its spawn; false when it changed nothing.
+  // The move (with its gain) before its spawn; false when it changed nothing. The engine's
+  // directions are the board's geometry's.
   bool move(grid::direction d) {
     const int before = score_;
-    bool changed = false;
-    if (quadrant()) {
-      using quadrant_move = void (*)(int(*)[4], int&);
-      constexpr quadrant_move moves[4] = {tile_rules::left_move, tile_rules::right_move,
-                                          tile_rules::up_move, tile_rules::down_move};
-      library_board b(cells_);
-      moves[static_cast<int>(d)](b.b, score_);
-      const std::vector<int> was = cells_;
-      b.put(cells_);
-      changed = was != cells_;
-    } else {
-      changed = sized::move(grid::side_of(board_), cells_, static_cast<int>(d), score_);
-    }
+    const std::vector<int> was = cells_;
+    on_.move(cells_, static_cast<int>(d), score_);
     last_gain_ = score_ - before;
-    return changed;
+    return was != cells_;
   }
 
   int last_gain() const { return last_gain_; }
-
-  void spawn() {
-    if (!quadrant()) {
-      sized::spawn(cells_);
-      return;
-    }
-    library_board b(cells_);
-    bool mask[4][4];
-    int list[16][2];
-    int count = 0;
-    tile_rules::reset(&count, mask, b.b, list);
-    tile_rules::generate_tile(count, mask, b.b, list);
-    b.put(cells_);
-  }
+  void spawn() { on_.spawn(cells_); }
 
  private:
-  struct library_board {
-    int b[4][4];
-    explicit library_board(const std::vector<int>& cells) {
-      for (std::size_t k = 0; k < 16; ++k) {
-        b[k / 4][k % 4] = cells[k];
-      }
-    }
-    void put(std::vector<int>& cells) const {
-      for (std::size_t k = 0; k < 16; ++k) {
-        cells[k] = b[k / 4][k % 4];
-      }
-    }
-  };
-
-  bool quadrant() const { return board_ == grid::board::quadrant; }
-
-  grid::board board_;
+  const game::board& on_;
   std::vector<int> cells_;
   int score_ = 0;
   int last_gain_ = 0;
@@ -180,7 +130,11 @@ class rules_game {
 void play(grid::board board, unsigned seed, const settings& s, game_record& r) {
   grid::searcher searcher(board);
   std::srand(seed);
-  rules_game game(board);
+  const game::board* on = game::board_named(name_of(board));
+  if (on == nullptr) {
+    fail(seed, 0, "the game core has no board of that name");
+  }
+  rules_game game(*on);
   const int limit = limit_for(board, s);
   std::vector<int> expected(game.cells().size());
   for (;;) {
