@@ -2,8 +2,8 @@
 # Mutation testing of the page's modules (web/*.js) with Stryker, each mutant judged by the
 # browser tests: builds the page once, then lets Stryker plant one fault at a time and run the
 # tests against the page with that fault, several sandboxes side by side. Prints Stryker's report
-# with every survivor's file:line. See docs/mutation.md; scripts/mutate.py runs this for the
-# page's lines of a change.
+# with every survivor's file:line, and which survivors no test reached. See docs/mutation.md;
+# scripts/mutate.py runs this for the page's lines of a change.
 #
 #   scripts/mutate-web.sh [--concurrency N] [FILE[:FROM-TO]...]
 #     FILE[:FROM-TO]: the modules (or their lines FROM to TO) to mutate; default every web/*.js
@@ -14,7 +14,10 @@
 #   scripts/mutate-web.sh --one
 #     What Stryker runs for each mutant, in its sandbox of web/ (see web/tests/stryker.config.mjs):
 #     the built page with the sandbox's modules in place of its own, told which mutant is active,
-#     and the browser tests over it.
+#     and the browser tests over it. The first run, with no mutant active, also notes which
+#     mutants each file of tests reaches (in QUON_MUTATION_COVERAGE, a folder, when it is set);
+#     each mutant is then judged by the files that reach it alone, and one that none reaches
+#     survives without a run, as it would with one.
 set -euo pipefail
 repository=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -24,6 +27,7 @@ if [ "${1:-}" = --one ]; then
   page=$PWD/.page
   [ -d "$page" ] || cp -a "$repository/build-web" "$page"
   active=${__STRYKER_ACTIVE_MUTANT__:-}
+  coverage=${QUON_MUTATION_COVERAGE:-}
   for module in web/*.js; do
     name=${module#web/}
     if [ "$name" = service_worker.js ] || [ ! -f "$page/$name" ]; then
@@ -32,6 +36,10 @@ if [ "${1:-}" = --one ]; then
     if [ -n "$active" ]; then
       sed "0,/function stryNS_9fa48()/s//globalThis.__stryker__ = { activeMutant: '$active' }; &/" \
         "$module" >"$page/$name"
+    elif [ -n "$coverage" ]; then
+      awk -v snippet="$repository/web/tests/mutant_coverage.js" '
+        !done && /function stryNS_9fa48\(\)/ { while ((getline line < snippet) > 0) print line; done = 1 }
+        { print }' "$module" >"$page/$name"
     else
       cp "$module" "$page/$name"
     fi
@@ -40,14 +48,33 @@ if [ "${1:-}" = --one ]; then
   cmake -DPAGE_DIR="$page" -DFILES="$page/web/offline_files.txt" \
     -DTEMPLATE="$repository/web/service_worker.js" \
     -DOUTPUT="$page/service_worker.js" -P "$repository/web/offline_version.cmake"
-  # Each file of tests runs as a job of its own, side by side, and the first to fail stops the
-  # others with their browsers: one failing test is enough to kill the mutant. Jobs, not sessions:
-  # Linux schedules each session as one group, and the others' work would wait on these.
   export QUON_WEB_DIR=$page
+  # A file of tests that never reaches the mutant cannot tell it from the original page.
+  files=()
+  for tests in "$repository"/web/tests/*.test.mjs; do
+    if [ -n "$active" ] && [ -n "$coverage" ] && ! grep -qx "$active" "$coverage/$(basename "$tests")"; then
+      continue
+    fi
+    files+=("$tests")
+  done
+  if [ ${#files[@]} -eq 0 ]; then
+    echo "$active" >>"$coverage/not-reached"
+    exit 0
+  fi
+  # Each file of tests runs as a job of its own, side by side, and the first failing test stops
+  # the others with their browsers: one is enough to kill the mutant. Jobs, not sessions: Linux
+  # schedules each session as one group, and the others' work would wait on these.
+  reporter=dot
+  if [ -n "$active" ]; then
+    reporter=$repository/web/tests/first_failure.mjs
+  fi
   set -m
   runs=()
-  for tests in "$repository"/web/tests/*.test.mjs; do
-    timeout 1200 node --test --test-reporter=dot "$tests" &
+  for tests in "${files[@]}"; do
+    if [ -z "$active" ] && [ -n "$coverage" ]; then
+      export QUON_MUTANT_COVERAGE=$coverage/$(basename "$tests").reached
+    fi
+    timeout 1200 node --test --test-reporter="$reporter" "$tests" &
     runs+=($!)
   done
   stop_runs() {
@@ -62,6 +89,12 @@ if [ "${1:-}" = --one ]; then
       exit 1
     fi
   done
+  if [ -z "$active" ] && [ -n "$coverage" ]; then
+    for tests in "${files[@]}"; do
+      name=$(basename "$tests")
+      tr ' ' '\n' <"$coverage/$name.reached" | grep . | sort -u >"$coverage/$name"
+    done
+  fi
   exit 0
 fi
 
@@ -76,5 +109,22 @@ mutate=$(IFS=,; echo "${*:-web/*.js,!web/service_worker.js}")
 # The page and the native replay check, built as the page's test stage builds them.
 ./scripts/test-web.sh --build
 export NODE_PATH=/usr/share/nodejs
-exec web/tests/node_modules/.bin/stryker run web/tests/stryker.config.mjs \
-  --mutate "$mutate" --concurrency "$concurrency"
+scratch=$repository-mutation-scratch
+export QUON_MUTATION_COVERAGE=$scratch/stryker-coverage
+rm -rf "$QUON_MUTATION_COVERAGE"
+mkdir -p "$QUON_MUTATION_COVERAGE"
+status=0
+web/tests/node_modules/.bin/stryker run web/tests/stryker.config.mjs \
+  --mutate "$mutate" --concurrency "$concurrency" || status=$?
+if [ -s "$QUON_MUTATION_COVERAGE/not-reached" ]; then
+  echo "Survivors that no test reaches:"
+  node -e '
+    const [report, list] = process.argv.slice(1).map((f) => require("fs").readFileSync(f, "utf8"));
+    const ids = new Set(list.split("\n").filter(Boolean));
+    for (const [file, { mutants }] of Object.entries(JSON.parse(report).files)) {
+      for (const m of mutants) {
+        if (ids.has(m.id)) console.log(`${file}:${m.location.start.line}: ${m.mutatorName}: ${m.replacement}`);
+      }
+    }' "$scratch/stryker-report.json" "$QUON_MUTATION_COVERAGE/not-reached"
+fi
+exit "$status"

@@ -9,7 +9,7 @@ import { mkdirSync, writeFileSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
-import { serve, launch, buildDir } from './support.mjs';
+import { serve, launch, buildDir, keepNodeCoverage } from './support.mjs';
 
 export const artefacts = path.join(buildDir, 'artefacts');
 export const env = { server: null, chromium: null };
@@ -17,6 +17,7 @@ const recorded = { moves: [], games: [] };
 
 // The page's own core module in Node, over the same WebAssembly.
 export async function nodeCore() {
+  keepNodeCoverage();
   const createQuon = createRequire(import.meta.url)(path.join(buildDir, 'quon.js'));
   const wasmBinary = readFileSync(path.join(buildDir, 'quon.wasm'));
   globalThis.createQuon = (options) => createQuon({ wasmBinary, ...options });

@@ -23,5 +23,6 @@ export default {
   // The faults the C++ tool plants, and their kin in JavaScript. A text changed is a fault that the
   // texts' own comparisons find, or one no player would call a fault; it would be half the mutants.
   mutator: { excludedMutations: ['StringLiteral', 'Regex'] },
-  reporters: ['clear-text', 'dots'],
+  reporters: ['clear-text', 'dots', 'json'],
+  jsonReporter: { fileName: `${repository}-mutation-scratch/stryker-report.json` },
 };

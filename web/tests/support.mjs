@@ -3,7 +3,7 @@
 // system's package.
 import { createServer } from 'node:http';
 import { readFile, mkdtemp, rm } from 'node:fs/promises';
-import { readFileSync } from 'node:fs';
+import { appendFileSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -30,10 +30,59 @@ export function codeSizes() {
     .map((file) => [file, gzipSync(readFileSync(path.join(buildDir, file)), { level: 9 }).length]);
 }
 
+// Where scripts/mutate-web.sh has the tests keep the mutants their run reached (each line some ids),
+// in the run with no mutant active; unset otherwise.
+const coverageFile = process.env.QUON_MUTANT_COVERAGE;
+const keepCoverage = (ids) => {
+  if (ids) appendFileSync(coverageFile, `${ids}\n`);
+};
+
+// The mutants the tests' own process reached, through the page's modules it imports, kept as it ends.
+export function keepNodeCoverage() {
+  if (!coverageFile || globalThis.__quonNodeCoverage) return;
+  globalThis.__quonNodeCoverage = true;
+  process.on('exit', () => keepCoverage(Object.keys(globalThis.__stryker__?.mutantCoverage?.static ?? {}).join(' ')));
+}
+
+// The mutants a page and its workers reached, read before the page goes.
+async function pullCoverage(pages) {
+  for (const page of await pages) {
+    for (const realm of [page, ...page.workers()]) {
+      keepCoverage(await realm.evaluate(() => globalThis.__quonCoverage?.() ?? '').catch(() => ''));
+    }
+  }
+}
+
+// Every way the tests close pages reads their coverage first.
+async function pullBeforeClosing(browser) {
+  const contexts = Object.getPrototypeOf(browser.defaultBrowserContext());
+  const closeContext = contexts.close;
+  contexts.close = async function close(...rest) {
+    await pullCoverage(this.pages());
+    return closeContext.apply(this, rest);
+  };
+  const probe = await browser.newPage();
+  const pages = Object.getPrototypeOf(probe);
+  await probe.close();
+  const closePage = pages.close;
+  pages.close = async function close(...rest) {
+    await pullCoverage([this]);
+    return closePage.apply(this, rest);
+  };
+}
+
 // Serves root (buildDir unless given); files outside it are never served.
 export async function serve(root = buildDir) {
   const server = createServer(async (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
+    if (coverageFile && request.method === 'POST' && url.pathname === '/__coverage') {
+      let ids = '';
+      request.setEncoding('utf8');
+      for await (const chunk of request) ids += chunk;
+      keepCoverage(ids);
+      response.writeHead(204).end();
+      return;
+    }
     const name = url.pathname === '/' ? '/index.html' : decodeURIComponent(url.pathname);
     const file = path.resolve(root, `.${name}`);
     if (!file.startsWith(root + path.sep)) {
@@ -65,9 +114,11 @@ export async function launch() {
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       `--user-data-dir=${profile}`],
   });
+  if (coverageFile) await pullBeforeClosing(browser);
   return {
     browser,
     close: async () => {
+      if (coverageFile) await pullCoverage(browser.pages());
       await browser.close();
       await rm(profile, { recursive: true, force: true });
     },
