@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { codeSizes } from './support.mjs';
+import { codeSizes, buildDir } from './support.mjs';
 import {
   setUp, env, artefacts, nodeCore, open, finish, address, withStored, storedAfterLeaving, reload, swipe,
   sel, cellsOf, numberOf, textOf, isHidden, announced, lastMove, logged, shown,
@@ -886,7 +886,9 @@ test('the README names the keys the page takes for its actions', async () => {
   }
 });
 
-test('what the page loads, WebAssembly and JavaScript, is at most 250 KB gzipped', () => {
+// Mutation testing serves modules that carry every mutant beside the code: a size of no page.
+const instrumented = readFileSync(path.join(buildDir, 'core.js'), 'utf8').includes('stryNS_9fa48');
+test('what the page loads, WebAssembly and JavaScript, is at most 250 KB gzipped', { skip: instrumented }, () => {
   const total = codeSizes().reduce((sum, [, size]) => sum + size, 0);
   assert.ok(total <= 250 * 1024, `${total} bytes`);
 });
