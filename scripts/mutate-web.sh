@@ -22,10 +22,21 @@ set -euo pipefail
 repository=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ "${1:-}" = --one ]; then
-  # Stryker switches its mutants by a variable of the environment, which a page cannot read: the
-  # mutant's number is written into each instrumented module, just before Stryker's own header.
-  page=$PWD/.page
-  [ -d "$page" ] || cp -a "$repository/build-web" "$page"
+  # Stryker's workers share one sandbox, each told its mutant by a variable of the environment,
+  # which a page cannot read: each run builds a page of its own, the built one with the mutant's
+  # number written into each instrumented module, just before Stryker's own header.
+  page=$(mktemp -d "$PWD/.page-XXXXXX")
+  runs=()
+  stop_runs() {
+    for run in "${runs[@]}"; do
+      kill -- -"$run" 2>/dev/null || true
+    done
+    rm -rf "$page"
+  }
+  trap stop_runs EXIT
+  trap "exit 1" TERM INT
+  cp -a "$repository/build-web/." "$page/"
+  rm -rf "$page/artefacts"
   active=${__STRYKER_ACTIVE_MUTANT__:-}
   coverage=${QUON_MUTATION_COVERAGE:-}
   for module in web/*.js; do
@@ -69,7 +80,6 @@ if [ "${1:-}" = --one ]; then
     reporter=$repository/web/tests/first_failure.mjs
   fi
   set -m
-  runs=()
   for tests in "${files[@]}"; do
     if [ -z "$active" ] && [ -n "$coverage" ]; then
       export QUON_MUTANT_COVERAGE=$coverage/$(basename "$tests").reached
@@ -77,13 +87,6 @@ if [ "${1:-}" = --one ]; then
     timeout 1200 node --test --test-reporter="$reporter" "$tests" &
     runs+=($!)
   done
-  stop_runs() {
-    for run in "${runs[@]}"; do
-      kill -- -"$run" 2>/dev/null || true
-    done
-  }
-  trap stop_runs EXIT
-  trap "exit 1" TERM INT
   for _ in "${runs[@]}"; do
     if ! wait -n; then
       exit 1
