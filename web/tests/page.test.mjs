@@ -732,6 +732,20 @@ test('the games are stored when the page goes away, not on every key, and closin
   await finish(again);
 });
 
+test('a browser that keeps nothing is told so in a note, and the game goes on', async () => {
+  const refusing = () => {
+    Storage.prototype.setItem = function refused() {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  };
+  const page = await open('', { injected: refusing });
+  assert.equal(await isHidden(page, '#note'), false);
+  assert.equal(await textOf(page, '#note'), 'This browser does not keep the game: it will be gone after a reload.');
+  for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown']) await page.keyboard.press(key);
+  assert.ok(await logged(page) > 0, 'no move after the refusal');
+  await finish(page);
+});
+
 test('damaged or foreign stored values are set aside with a quiet note; a record the terminal made is taken up', async () => {
   const page = await open();
   const good = [2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2];
