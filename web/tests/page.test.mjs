@@ -732,15 +732,23 @@ test('the games are stored when the page goes away, not on every key, and closin
   await finish(again);
 });
 
-test('a browser that keeps nothing is told so in a note, and the game goes on', async () => {
+test('a browser that keeps nothing is told so in a note, loses no game it holds, and plays on', async () => {
   const refusing = () => {
     Storage.prototype.setItem = function refused() {
       throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
     };
   };
-  const page = await open('', { injected: refusing });
+  // A game kept under the board's earlier name, which the page cannot move to the board's own.
+  const context = await env.chromium.browser.createBrowserContext();
+  const before = await context.newPage();
+  await before.goto(`${env.server.origin}/style.css`);
+  const old = storedGame('4x4', [2, ...Array(14).fill(0), 2]);
+  await before.evaluate((value) => localStorage.setItem('quon.game.square', value), old);
+  await before.close();
+  const page = await open('', { context, injected: refusing });
   assert.equal(await isHidden(page, '#note'), false);
   assert.equal(await textOf(page, '#note'), 'This browser does not keep the game: it will be gone after a reload.');
+  assert.equal(await page.evaluate(() => localStorage.getItem('quon.game.square')), old);
   for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown']) await page.keyboard.press(key);
   assert.ok(await logged(page) > 0, 'no move after the refusal');
   await finish(page);
