@@ -26,11 +26,17 @@ if [ "${1:-}" = --one ]; then
   # which a page cannot read: each run builds a page of its own, the built one with the mutant's
   # number written into each instrumented module, just before Stryker's own header.
   page=$(mktemp -d "$PWD/.page-XXXXXX")
+  # The browsers' profiles are made in the page's folder, so that each run can end its own
+  # Chromiums: a test process stopped at a failure leaves them running otherwise, each in a
+  # process group of its own.
+  export TMPDIR=$page/tmp
+  mkdir "$TMPDIR"
   runs=()
   stop_runs() {
     for run in "${runs[@]}"; do
       kill -- -"$run" 2>/dev/null || true
     done
+    pkill -KILL -f -- "--user-data-dir=$TMPDIR/" 2>/dev/null || true
     rm -rf "$page"
   }
   trap stop_runs EXIT
