@@ -26,18 +26,18 @@ if [ "${1:-}" = --one ]; then
   # which a page cannot read: each run builds a page of its own, the built one with the mutant's
   # number written into each instrumented module, just before Stryker's own header.
   page=$(mktemp -d "$PWD/.page-XXXXXX")
-  # The browsers' profiles are made in the page's folder, so that each run can end its own
-  # Chromiums: a test process stopped at a failure leaves them running otherwise, each in a
-  # process group of its own.
-  export TMPDIR=$page/tmp
-  mkdir "$TMPDIR"
+  # The browsers' profiles are made in a folder of the run's own, so that each run can end its
+  # own Chromiums: a test process stopped at a failure leaves them running otherwise, each in a
+  # process group of its own. It is short, as a browser's socket path must be.
+  export TMPDIR
+  TMPDIR=$(mktemp -d /tmp/quon-mutant-XXXXXX)
   runs=()
   stop_runs() {
     for run in "${runs[@]}"; do
       kill -- -"$run" 2>/dev/null || true
     done
     pkill -KILL -f -- "--user-data-dir=$TMPDIR/" 2>/dev/null || true
-    rm -rf "$page"
+    rm -rf "$page" "$TMPDIR"
   }
   trap stop_runs EXIT
   trap "exit 1" TERM INT
