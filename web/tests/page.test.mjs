@@ -60,6 +60,27 @@ test('4x4: undo takes moves back; a hint shows a direction and changes nothing',
   await finish(page);
 });
 
+test('4x4: a move is said on the message line: its direction, the tiles it merged with its points and the score, or the game\'s end', async () => {
+  const page = await open();
+  const empty = Array(16).fill(0);
+  // Left makes the top row's 16 and the board is full and stuck, whichever tile comes.
+  const lastMoveLeft = [8, 8, 64, 128, ...stuckSquare.slice(4).map((v) => 8 * v)];
+  // Each row: the stored cells, score and best, the key, what the message line says after it.
+  const rows = [
+    ['a move without a merge', empty.with(3, 2), 0, 0, 'ArrowLeft', 'Left.'],
+    ['merges in two rows', [2, 2, 0, 0, 4, 4, 4, 0, ...empty.slice(8)], 100, 0, 'ArrowLeft',
+      'Left: merged 4, 8, 12 points. Score 112.'],
+    ['the last move, past the best', lastMoveLeft, 500, 400, 'ArrowLeft', 'Game over. Final score 516, a new best.'],
+    ['the last move, to the best', lastMoveLeft, 500, 516, 'ArrowLeft', 'Game over. Final score 516.'],
+  ];
+  for (const [what, cells, score, best, key, said] of rows) {
+    await withStored(page, [['quon.game.4x4', storedGame('4x4', cells, { score })], ['quon.best', JSON.stringify({ square: best })]]);
+    await page.keyboard.press(key);
+    assert.equal(await announced(page), said, what);
+  }
+  await finish(page);
+});
+
 test('a hint on a full board is drawn above the tiles and says its direction in words', async () => {
   // One move left on each: the square's first two tiles are equal, the hexagon has one gap.
   const boards = [
