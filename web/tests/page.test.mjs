@@ -675,7 +675,16 @@ test('Watch refuses a kept record of another board, or one whose actions do not 
 test('hexagon: a stored finished game opens at game over, refuses moves and starts anew', async () => {
   const page = await open();
   const full = stuckHex;
-  await withStored(page, [['quon.game.hexagon', storedGame('hexagon', full, { score: 300 })]], '?board=hexagon');
+  // Finished by autoplay and ranked already: taken up, it stays both; a new game is neither.
+  const finished = JSON.stringify({ ...JSON.parse(storedGame('hexagon', full, { score: 300 })), recorded: true, computer: true });
+  await withStored(page, [['quon.game.hexagon', finished]], '?board=hexagon');
+  const flags = async () => {
+    const { recorded, computer } = await storedAfterLeaving(page, 'quon.game.hexagon');
+    await page.goto(address('?board=hexagon'));
+    await page.waitForSelector('html[data-ready]');
+    return { recorded, computer };
+  };
+  assert.deepEqual(await flags(), { recorded: true, computer: true }, 'the game taken up');
   assert.equal(await isHidden(page, sel('hexagon', 'over')), false);
   assert.match(await textOf(page, sel('hexagon', 'over-text')), /^Final score 300/);
   await page.keyboard.press('a');
@@ -685,6 +694,7 @@ test('hexagon: a stored finished game opens at game over, refuses moves and star
   assert.equal(await isHidden(page, sel('hexagon', 'over')), true);
   assert.equal(await numberOf(page, 'hexagon', 'score'), 0);
   assert.ok((await cellsOf(page, 'hexagon')).filter((v) => v > 0).length >= 2);
+  assert.deepEqual(await flags(), { recorded: false, computer: false }, 'the new game');
   await finish(page);
 });
 
