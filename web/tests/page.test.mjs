@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { codeSizes, buildDir } from './support.mjs';
 import {
-  setUp, env, artefacts, nodeCore, open, finish, address, withStored, storedAfterLeaving, reload, swipe,
+  setUp, env, artefacts, nodeCore, open, finish, keepRecorded, address, withStored, storedAfterLeaving, reload, swipe,
   sel, cellsOf, numberOf, textOf, isHidden, announced, lastMove, logged, shown,
   storedGame, storedRecord, stuckSquare, stuckHex, keptStatistics, nativeRecord, nativeBoards, shapes,
   phone, phoneOnItsSide, laptop, sizeOf, inView,
@@ -760,6 +760,32 @@ test('the games are stored when the page goes away, not on every key, and closin
   const again = await open('?board=4x4', { context });
   await again.click('#tab-hexagon');
   assert.deepEqual({ square: await cellsOf(again, '4x4'), hex: await cellsOf(again, 'hexagon') }, before);
+  // A tab stores only what it changed since it last stored: left again after another tab has
+  // played on, it overwrites neither the game it played and stored nor the one it only took up.
+  const leave = (tab) => tab.evaluate(() => {
+    dispatchEvent(new Event('pagehide'));
+    return [localStorage.getItem('quon.game.4x4'), localStorage.getItem('quon.game.hexagon')];
+  });
+  await again.click('#tab-square');
+  await again.keyboard.press('ArrowDown');
+  await again.keyboard.press('ArrowRight');
+  await leave(again);
+  const late = await open('?board=4x4', { context, window: true });
+  const other = await open('?board=4x4', { context, window: true });
+  for (const key of ['ArrowLeft', 'ArrowUp']) await other.keyboard.press(key);
+  await other.click('#tab-hexagon');
+  for (const key of ['z', 'x']) await other.keyboard.press(key);
+  const played = await leave(other);
+  for (const [what, tab] of [['the tab that played and stored', again], ['the tab that took the game up', late]]) {
+    // Another tab's writes reach this one a moment later.
+    await tab.waitForFunction((games) => localStorage.getItem('quon.game.4x4') === games[0]
+      && localStorage.getItem('quon.game.hexagon') === games[1], {}, played);
+    assert.deepEqual(await leave(tab), played, what);
+  }
+  for (const tab of [other, late]) {
+    await keepRecorded(tab);
+    assert.deepEqual(tab.errors, []);
+  }
   await finish(again);
 });
 

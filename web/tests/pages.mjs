@@ -87,10 +87,11 @@ function observeMoves() {
 export const address = (query) => new URL(query, `${env.server.origin}/`).href;
 
 // A page in a context of its own (its own localStorage), recording its moves; page errors fail
-// the test that made them. injected: a function run in the page before its own scripts.
-export async function open(query = '', { viewport = { width: 800, height: 900 }, context, injected } = {}) {
+// the test that made them. injected: a function run in the page before its own scripts; window:
+// the page in a window of its own, shown beside the context's others rather than hiding them.
+export async function open(query = '', { viewport = { width: 800, height: 900 }, context, injected, window = false } = {}) {
   const ctx = context ?? await env.chromium.browser.createBrowserContext();
-  const page = await ctx.newPage();
+  const page = await ctx.newPage(window ? { type: 'window' } : {});
   await page.evaluateOnNewDocument(observeMoves);
   if (injected) await page.evaluateOnNewDocument(injected);
   page.errors = [];
