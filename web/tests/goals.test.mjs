@@ -176,6 +176,11 @@ test('New game and Daily ask before they throw away a game in progress, and keep
   assert.equal(await textOf(page, sel('4x4', 'which')), `Daily game of ${today()}`);
   assert.deepEqual(await cellsOf(page, '4x4'), nativeBoards('4x4', today())[0].cells);
   assert.equal(await numberOf(page, '4x4', 'score'), 0);
+  // Moves that scored nothing are play to lose all the same.
+  await withStored(page, [['quon.game.4x4', storedGame('4x4', Array(16).fill(0).with(3, 2))]]);
+  await page.keyboard.press('ArrowLeft');
+  await page.click(sel('4x4', 'new'));
+  assert.equal(await isHidden(page, sel('4x4', 'ask')), false, 'moves without points');
   await finish(page);
 });
 
@@ -263,6 +268,10 @@ test('the daily game: the terminal\'s game of the day, counted among the days pl
   await withStored(page, [], '?daily=2025-02-30');
   assert.match(await textOf(page, '#note'), /the daily game of "2025-02-30", which is no date/);
   assert.match(await textOf(page, sel('4x4', 'which')), /^Seed \d+$/);
+  // A date before the days a record keeps begins a game of a seed instead.
+  await withStored(page, [], '?daily=1969-12-31');
+  assert.match(await textOf(page, sel('4x4', 'which')), /^Seed \d+$/);
+  assert.ok((await cellsOf(page, '4x4')).filter((v) => v > 0).length >= 2);
   // So is a board the page does not have.
   await withStored(page, [], '?board=9x9');
   assert.match(await textOf(page, '#note'), /the board "9x9", which is none of the page's: here is the 4x4 board/);
