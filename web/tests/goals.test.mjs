@@ -88,6 +88,16 @@ test('the goal: said over the board once a game, Keep going (or any move key) go
   assert.equal(await isHidden(page, sel('4x4', 'ask')), false);
   await page.click(sel('4x4', 'ask-no'));
   assert.deepEqual(await cellsOf(page, '4x4'), won);
+  // Made by autoplay (every move here makes it): a word on the message line, and play goes on
+  // with no panel over the board.
+  const block = [1024, 1024, 0, 0, 1024, 1024, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4];
+  await withStored(page, [['quon.game.4x4', storedGame('4x4', block, { score: 40000 })]]);
+  await page.select(sel('4x4', 'speed'), '600');
+  await page.click(sel('4x4', 'auto'));
+  await page.waitForFunction(() => window.quonLog.length > 0);
+  assert.equal(await announced(page), 'Goal reached: 2048, the goal tile of the 4x4 board.');
+  assert.equal(await isHidden(page, sel('4x4', 'goal')), true, 'autoplay');
+  await page.click(sel('4x4', 'auto'));
   await finish(page);
 });
 
