@@ -172,7 +172,12 @@ test('New game and Daily ask before they throw away a game in progress, and keep
     await keep();
     assert.equal(await isHidden(page, sel('4x4', 'ask')), true, how);
     assert.deepEqual(await cellsOf(page, '4x4'), played, how);
+    assert.equal(await announced(page), 'Playing on.', how);
+    assert.equal(await focused(page), 'g-4x4-board', how);
   }
+  // Escape with nothing to answer is no news.
+  await page.keyboard.press('Escape');
+  assert.equal(await announced(page), 'Playing on.');
   // A move key plays on.
   await page.click(sel('4x4', 'new'));
   const from = await logged(page);
