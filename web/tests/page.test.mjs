@@ -239,6 +239,15 @@ test('4x4: bombs and magic pick a cell and confirm, and say why they refuse', as
   assert.equal(await announced(page), 'No bombs left.');
   assert.equal(await isHidden(page, sel('4x4', 'pick')), true);
 
+  // Enter or Space on Cancel cancels the pick, picking nothing.
+  for (const key of ['Enter', ' ']) {
+    await page.keyboard.press('m');
+    await page.focus(sel('4x4', 'cancel'));
+    await page.keyboard.press(key);
+    assert.equal(await isHidden(page, sel('4x4', 'pick')), true, `${key} on Cancel`);
+    assert.deepEqual(await cellsOf(page, '4x4'), cells.with(15, 0), `${key} on Cancel`);
+  }
+
   // Magic by keyboard alone: the cursor moves with the arrows, Enter picks, the value is chosen
   // from the powers of two up to the largest tile.
   await page.keyboard.press('m');
@@ -251,8 +260,11 @@ test('4x4: bombs and magic pick a cell and confirm, and say why they refuse', as
   const offered = await page.$$eval(`${sel('4x4', 'magic-value')} option`, (o) => o.map((e) => e.value));
   // Every power of two up to the largest tile, the largest included.
   assert.deepEqual(offered, ['2', '4', '8']);
-  await page.select(sel('4x4', 'magic-value'), '8');
-  await page.click(sel('4x4', 'confirm'));
+  // The value's list is the keyboard's too: its arrows choose, Enter confirms.
+  await page.select(sel('4x4', 'magic-value'), '4');
+  await page.focus(sel('4x4', 'magic-value'));
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
   assert.equal(await announced(page), 'Magic put a 8 on row 2, column 2.');
   assert.equal((await cellsOf(page, '4x4'))[5], 8);
   assert.equal(await numberOf(page, '4x4', 'magic'), 0);
@@ -467,6 +479,16 @@ test('a move key always plays the board shown: tabs and the size change it by a 
   // The size's list gives the focus to the board, whose arrows then play it.
   await page.select('#size', '4x4');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'g-4x4-board');
+  // A key held with Ctrl, Alt or Meta is the browser's, and one typed in the size's list the list's.
+  const from = await logged(page);
+  for (const modifier of ['Control', 'Alt', 'Meta']) {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press('a');
+    await page.keyboard.up(modifier);
+  }
+  await page.focus('#size');
+  await page.keyboard.press('d');
+  assert.equal(await logged(page), from);
   await finish(page);
 });
 
