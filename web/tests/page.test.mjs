@@ -429,6 +429,27 @@ test('hexagon: the six keys and a swipe move a lone tile to the edge they point 
   const move = await lastMove(page);
   assert.equal(move.direction, 5);
   assert.equal(move.after[18], 8);
+  // The board keeps a one-finger slide from scrolling the page, but not a pinch, which plays
+  // nothing; a tap is no move either, a slide of 24 pixels is.
+  await page.evaluate(() => {
+    window.kept = [];
+    document.addEventListener('touchmove', (e) => window.kept.push([e.touches.length, e.defaultPrevented]));
+  });
+  const box = await (await page.$(sel('hexagon', 'board'))).boundingBox();
+  const [x, y] = [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
+  const touch = await page.createCDPSession();
+  const fingers = (...points) => points.map(([px, py], id) => ({ x: px, y: py, id }));
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers([x, y], [x, y + 40]) });
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers([x - 60, y], [x, y + 100]) });
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers([x - 120, y]) });
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const slid = await logged(page);
+  await swipe(page, 'hexagon', 0, 0);
+  assert.equal(await logged(page), slid, 'a pinch or a tap');
+  await swipe(page, 'hexagon', -24, 0);
+  assert.equal(await logged(page), slid + 1, 'a slide of 24 pixels');
+  const kept = await page.evaluate(() => window.kept);
+  assert.deepEqual(new Set(kept.map(([fingerCount, prevented]) => `${fingerCount} ${prevented}`)), new Set(['2 false', '1 true']));
   // Arrows are not hexagon moves.
   const before = await cellsOf(page, 'hexagon');
   await page.keyboard.press('ArrowLeft');
