@@ -450,10 +450,12 @@ test('hexagon: the six keys and a swipe move a lone tile to the edge they point 
   assert.equal(await logged(page), slid + 1, 'a slide of 24 pixels');
   const kept = await page.evaluate(() => window.kept);
   assert.deepEqual(new Set(kept.map(([fingerCount, prevented]) => `${fingerCount} ${prevented}`)), new Set(['2 false', '1 true']));
-  // Arrows are not hexagon moves.
+  // Arrows are not hexagon moves, nor are the keys of the bombs and magic it does not have.
   const before = await cellsOf(page, 'hexagon');
-  await page.keyboard.press('ArrowLeft');
+  const line = await announced(page);
+  for (const key of ['ArrowLeft', 'b', 'm']) await page.keyboard.press(key);
   assert.deepEqual(await cellsOf(page, 'hexagon'), before);
+  assert.equal(await announced(page), line);
   await finish(page);
 });
 
@@ -486,6 +488,7 @@ test('a move key always plays the board shown: tabs and the size change it by a 
     const others = (await page.$$eval('.game[hidden]', (panels) => panels.map((e) => e.dataset.board)));
     const untouched = await Promise.all(others.map((other) => cellsOf(page, other)));
     // The tab keeps the focus, so each key below is pressed on it.
+    assert.match(await page.evaluate(() => document.activeElement.id), /^tab-/, how);
     for (const key of ['ArrowRight', 'ArrowLeft', 'ArrowDown', 'ArrowUp', 'd', 'a', 'w']) {
       const from = await logged(page);
       await page.keyboard.press(key);
@@ -595,6 +598,9 @@ test('hexagon: a hint names a move and changes nothing; autoplay plays in the wo
     await page.waitForFunction((n) => window.quonLog.length > n + 20, { timeout: 120_000 }, from);
     // The page answers while the worker searches.
     assert.ok(await numberOf(page, 'hexagon', 'score') > 0);
+    // The tab of the board shown changes nothing.
+    await page.click('#tab-hexagon');
+    assert.equal(await page.$eval(sel('hexagon', 'auto'), (e) => e.getAttribute('aria-pressed')), 'true', how);
     await stop();
     assert.equal(await page.$eval(sel('hexagon', 'auto'), (e) => e.getAttribute('aria-pressed')), 'false', how);
     if (said) assert.equal(await textOf(page, sel('hexagon', 'announce')), said, how);
