@@ -804,6 +804,12 @@ test('the games are stored when the page goes away, not on every key, and closin
   await page.click('#tab-hexagon');
   for (const key of ['a', 'w', 'e', 'd']) await page.keyboard.press(key);
   assert.equal(await page.evaluate(() => window.storeWrites), 0, 'stored on a key');
+  // Sent to the background (where a phone may end it without a word), it stores them at once.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.ok(await page.evaluate(() => window.storeWrites) > 0, 'not stored when hidden');
   const before = { square: await cellsOf(page, '4x4'), hex: await cellsOf(page, 'hexagon') };
   await page.close();
   const again = await open('?board=4x4', { context });
@@ -858,6 +864,18 @@ test('a browser that keeps nothing is told so in a note, loses no game it holds,
   for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown']) await page.keyboard.press(key);
   assert.ok(await logged(page) > 0, 'no move after the refusal');
   await finish(page);
+  // A browser set to keep no site data refuses the storage itself, reads included: the same
+  // one note, and no stored value said to be damaged.
+  const blocking = () => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); },
+    });
+  };
+  const blocked = await open('', { injected: blocking });
+  assert.equal(await textOf(blocked, '#note'), 'This browser does not keep the game: it will be gone after a reload.');
+  for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown']) await blocked.keyboard.press(key);
+  assert.ok(await logged(blocked) > 0, 'no move in a browser that keeps no site data');
+  await finish(blocked);
 });
 
 test('damaged or foreign stored values are set aside with a quiet note; a record the terminal made is taken up', async () => {
@@ -868,6 +886,7 @@ test('damaged or foreign stored values are set aside with a quiet note; a record
   const terminalSquare = nativeRecord('4x4', 7, [0, 2, 1, 3]);
   const terminalHex = nativeRecord('hexagon', 7, [0, 2, 1]);
   const damagedEnd = 15 + 19;
+  const dated = (score) => ({ score, date: '2024-05-01T09:00:00.000Z' });
   const damaged = [
     ['not JSON', 'quon.game.4x4', '{"v":1,"data":[1,'],
     ['a foreign value', 'quon.game.4x4', '"hello"'],
@@ -880,13 +899,28 @@ test('damaged or foreign stored values are set aside with a quiet note; a record
     ['a record of another board', 'quon.game.4x4', storedRecord(terminalHex)],
     ['a record of the terminal\'s whose end is not where it leads', 'quon.game.4x4',
       storedRecord(terminalSquare.with(damagedEnd, terminalSquare[damagedEnd] === 0 ? 2 : 0))],
+    // Ints past 32 bits, or with a fraction, would reach the core cut to a 2.
+    ['a tile past 32 bits', 'quon.game.4x4', storedGame('4x4', [2 ** 32 + 2, ...good.slice(1)])],
+    ['a tile below -2^31', 'quon.game.4x4', storedGame('4x4', [2 - 2 ** 32, ...good.slice(1)])],
+    ['a tile with a fraction', 'quon.game.4x4', storedGame('4x4', [2.5, ...good.slice(1)])],
     ['a hex tile too large', 'quon.game.hexagon', storedGame('hexagon', [1 << 22, ...Array(18).fill(0)])],
     ['a hex undo count past the data', 'quon.game.hexagon', JSON.stringify({ v: 1, data: [1, 1, 0, 0, ...Array(19).fill(0), 3] })],
     ['best scores of another kind', 'quon.best', '[1,2,3]'],
     ['a best score with a fraction', 'quon.best', '{"4x4":1.5}'],
     ['a best score below 0', 'quon.best', '{"4x4":-1}'],
+    ['best scores that are a bare number', 'quon.best', '5'],
+    ['a best score below 0 beside a sound one', 'quon.best', '{"hexagon":5,"4x4":-1}'],
     ['best games without dates', 'quon.top', '{"square":[{"score":5}]}'],
+    ['best games of a board without dates beside a sound list', 'quon.top', '{"hex":[],"square":[{"score":5}]}'],
+    ['a best game without a date after a sound one', 'quon.top', oldTop([dated(8), { score: 5 }])[1]],
+    ['a best game dated by a bare number', 'quon.top', oldTop([{ score: 5, date: 2024 }])[1]],
+    ['a best game without a score', 'quon.top', oldTop([{ date: dated(0).date }])[1]],
+    ['a best game whose record is no list', 'quon.top', oldTop([{ ...dated(5), record: 'abc' }])[1]],
+    ['a best game whose autoplay flag is no yes or no', 'quon.top', oldTop([{ ...dated(5), computer: 'yes' }])[1]],
+    ['eleven best games of a board', 'quon.top', oldTop(Array.from({ length: 11 }, (_, k) => dated(4 * k)))[1]],
     ['statistics of another kind', 'quon.stats.4x4', '{"v":1,"player":[7],"computer":[],"records":{}}'],
+    ['statistics of a later version', 'quon.stats.4x4', '{"v":2,"player":[],"computer":[],"records":{}}'],
+    ['statistics with a record that is no list', 'quon.stats.4x4', '{"v":1,"player":[],"computer":[],"records":{"a":[2],"b":"x"}}'],
   ];
   for (const [what, key, value] of damaged) {
     const board = key === 'quon.game.hexagon' ? 'hexagon' : '4x4';
@@ -902,6 +936,12 @@ test('damaged or foreign stored values are set aside with a quiet note; a record
   // is stored again as a record.
   const step = [...good.slice(0, 15), 0, 36, 5, 1];
   const older = JSON.stringify({ v: 1, data: [...JSON.parse(storedGame('4x4', good, { score: 40 })).data.slice(0, -1), 1, ...step] });
+  // Seeds span all 32 bits.
+  for (const seed of [0x7fffffff, -0x80000000]) {
+    await withStored(page, [['quon.game.4x4', storedGame('4x4', good, { seed })]]);
+    assert.equal(await isHidden(page, '#note'), true, `seed ${seed}`);
+    assert.deepEqual(await cellsOf(page, '4x4'), good, `seed ${seed}`);
+  }
   await withStored(page, [['quon.game.4x4', older]]);
   assert.equal(await isHidden(page, '#note'), true);
   assert.deepEqual(await cellsOf(page, '4x4'), good);
@@ -948,13 +988,23 @@ test('the page\'s stored games under its earlier names and formats resume exactl
       }
     }
   }
+  // A game under the board's own name stays in play over one under its earlier name.
+  const own = [2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 2];
+  await withStored(page, [['quon.game.square', JSON.stringify(fixtures.find((f) => f.board === '4x4').stored[0])],
+    ['quon.game.4x4', storedGame('4x4', own)]]);
+  assert.deepEqual(await cellsOf(page, '4x4'), own);
   // Best scores and the best games kept under the earlier names: counted for the 4x4 board and
-  // the hexagon, the old games' help unknown.
+  // the hexagon, the old games' help unknown; those of the computer's autoplay as its own. Each
+  // board's list is forgotten once it is counted, not the other's.
   const hexRecord = fixtures.find((f) => f.board === 'hexagon').stored[1].data;
   await withStored(page, [['quon.best', JSON.stringify({ square: 1234, hex: 5678 })],
     ['quon.top', JSON.stringify({ hex: [{ score: 62, date: '2024-05-01T09:00:00.000Z', record: hexRecord },
-      { score: 40, date: '2024-04-01T09:00:00.000Z' }] })]], '?board=hexagon');
+      { score: 40, date: '2024-04-01T09:00:00.000Z' }, { score: 30, date: '2024-04-02T09:00:00.000Z', computer: true }],
+    square: [{ score: 24, date: '2024-03-01T09:00:00.000Z', computer: false }] })]], '?board=hexagon');
+  assert.equal(await isHidden(page, '#note'), true);
   assert.equal(await numberOf(page, 'hexagon', 'best'), 5678);
+  assert.deepEqual(Object.keys(await page.evaluate(() => JSON.parse(localStorage.getItem('quon.top') ?? '{}'))), ['square']);
+  assert.equal(await page.$$eval('#top-computer li', (items) => items.length), 1);
   const listed = await page.$$eval('#top-player li', (items) => items.map((li) => ({
     text: li.innerText, watch: li.querySelector('button.watch') !== null })));
   assert.equal(listed.length, 2);
@@ -970,6 +1020,11 @@ test('the page\'s stored games under its earlier names and formats resume exactl
   await page.goto(address('?board=hexagon'));
   await page.waitForSelector('html[data-ready]');
   assert.equal((await page.$$eval('#top-player li', (items) => items.length)), 2, 'counted once');
+  // A best score under one earlier name only: the other board has none.
+  await withStored(page, [['quon.best', JSON.stringify({ square: 1234 })]], '?board=hexagon');
+  assert.equal(await numberOf(page, 'hexagon', 'best'), 0);
+  assert.deepEqual(await storedAfterLeaving(page, 'quon.best'), { '4x4': 1234 });
+  await page.goto(address(''));
   await finish(page);
 });
 
