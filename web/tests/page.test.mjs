@@ -619,9 +619,19 @@ test('Watch replays a game the page finished, marked as the computer\'s, and any
   await page.click(sel('4x4', 'over-new'));
   const live = await cellsOf(page, '4x4');
   await page.select(sel('4x4', 'speed'), '0');
+  // Flat out, as autoplay flat out, each step is drawn without motion.
+  await page.evaluate(() => {
+    window.animated = 0;
+    const animate = Element.prototype.animate;
+    Element.prototype.animate = function counted(...args) {
+      window.animated += 1;
+      return animate.apply(this, args);
+    };
+  });
   await page.click('#top-computer li button.watch');
   await page.waitForFunction(() => document.getElementById('watch-text').textContent.startsWith('The game ends here'),
     { timeout: 60_000 });
+  assert.equal(await page.evaluate(() => window.animated), 0, 'a step drawn flat out moved');
   assert.equal(await textOf(page, '#watch-text'),
     `The game ends here, at ${finished.score}. Any key goes back to your game.`);
   assert.deepEqual(await cellsOf(page, '4x4'), finished.cells);
@@ -641,6 +651,12 @@ test('Watch replays a game the page finished, marked as the computer\'s, and any
   // Past the time of its next step, nothing more of it is drawn.
   await new Promise((resolve) => setTimeout(resolve, 700));
   assert.deepEqual(await cellsOf(page, '4x4'), live);
+  // Not flat out, its moves slide as moves in play do.
+  await page.select(sel('4x4', 'speed'), '80');
+  await page.click('#top-computer li button.watch');
+  await page.waitForFunction(() => document.getAnimations().some((a) => /translate\(-?[1-9]/.test(a.effect.getKeyframes()[0].transform)),
+    { timeout: 5000 });
+  await page.keyboard.press('x');
   await finish(page);
 });
 
@@ -662,16 +678,19 @@ test('Watch brings the board into view, says how to stop on this device, and eve
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
   };
   const watchButton = '#top-player li button.watch';
-  // Each row: the window, how watching is stopped there, and what the banner says of it.
+  const start = nativeBoards('4x4', 31)[0].cells;
+  // Each row: the window, how watching is stopped there, what the banner says of it, and the
+  // board shown after (a tap only stops; a click goes on to what it clicked).
   const rows = [
-    [phone, 'a tap on the board', tapBoard, 'Tap to stop.'],
-    [phoneOnItsSide, 'a tap on the banner', (page) => page.tap('#watch-text'), 'Tap to stop.'],
-    [phone, 'Back to my game', (page) => page.tap('#watch-stop'), 'Tap to stop.'],
-    [laptop, 'a key', (page) => page.keyboard.press('x'), 'Any key stops.'],
-    [laptop, 'Back to my game', (page) => page.click('#watch-stop'), 'Any key stops.'],
-    [laptop, 'the other tab', (page) => page.click('#tab-hexagon'), 'Any key stops.'],
+    [phone, 'a tap on the board', tapBoard, 'Tap to stop.', '4x4'],
+    [phoneOnItsSide, 'a tap on the banner', (page) => page.tap('#watch-text'), 'Tap to stop.', '4x4'],
+    [phone, 'Back to my game', (page) => page.tap('#watch-stop'), 'Tap to stop.', '4x4'],
+    [phone, 'a tap on the other tab', (page) => page.tap('#tab-hexagon'), 'Tap to stop.', '4x4'],
+    [laptop, 'a key', (page) => page.keyboard.press('x'), 'Any key stops.', '4x4'],
+    [laptop, 'Back to my game', (page) => page.click('#watch-stop'), 'Any key stops.', '4x4'],
+    [laptop, 'the other tab', (page) => page.click('#tab-hexagon'), 'Any key stops.', 'hexagon'],
   ];
-  for (const [viewport, how, stop, words] of rows) {
+  for (const [viewport, how, stop, words, after] of rows) {
     const what = `${sizeOf(viewport)}, stopped by ${how}`;
     const page = await open('?seed=3', { viewport });
     await withStored(page, [oldTop([kept])], '?seed=3');
@@ -679,6 +698,7 @@ test('Watch brings the board into view, says how to stop on this device, and eve
     await page.select(sel('4x4', 'speed'), '600');
     await page.$eval(watchButton, (e) => e.scrollIntoView());
     await (viewport.hasTouch ? page.tap(watchButton) : page.click(watchButton));
+    assert.deepEqual(await cellsOf(page, '4x4'), start, `${what}: the kept game's start shown`);
     assert.match(await textOf(page, '#watch-text'), new RegExp(`${words}$`), what);
     assert.ok(await inView(page, sel('4x4', 'board')), `${what}: the board in view`);
     assert.ok(await inView(page, '#watch-text'), `${what}: the banner in view`);
@@ -689,6 +709,7 @@ test('Watch brings the board into view, says how to stop on this device, and eve
     assert.equal(await isHidden(page, '#watch'), true, what);
     assert.deepEqual(await cellsOf(page, '4x4'), live, what);
     assert.equal(await logged(page), from, `${what}: the stop is no move`);
+    assert.equal(await shown(page), after, what);
     // Then every key is the board's again.
     await page.click('#tab-square');
     for (const key of ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']) await page.keyboard.press(key);
