@@ -62,7 +62,6 @@ function readView() {
   const list = (i) => Array.from(h.subarray(base + 14 + i * n, base + 14 + (i + 1) * n));
   return {
     why: h[base] === 0 ? null : refusals[h[base]],
-    changed: h[base + 1] === 1,
     gain: h[base + 2],
     over: h[base + 3] === 1,
     score: h[base + 4],
