@@ -74,8 +74,10 @@ for (const [old, name] of Object.entries(oldNames)) {
   }
 }
 
+// A best score goes to the core, whose scores are 32-bit.
+const isScore = (n) => isCount(n) && n <= 0x7fffffff;
 const bestScores = parseStored(keys.best,
-  (v) => isObject(v) && Object.values(v).every(isCount), 'best scores') ?? {};
+  (v) => isObject(v) && Object.values(v).every(isScore), 'best scores') ?? {};
 // Best scores under an old name count for the board of the core's name.
 if (Object.keys(oldNames).some((old) => old in bestScores)) {
   for (const [old, name] of Object.entries(oldNames)) {

@@ -929,6 +929,7 @@ test('damaged or foreign stored values are set aside with a quiet note; a record
     ['best scores of another kind', 'quon.best', '[1,2,3]'],
     ['a best score with a fraction', 'quon.best', '{"4x4":1.5}'],
     ['a best score below 0', 'quon.best', '{"4x4":-1}'],
+    ['a best score past 32 bits', 'quon.best', '{"4x4":2147483648}'],
     ['best scores that are a bare number', 'quon.best', '5'],
     ['a best score below 0 beside a sound one', 'quon.best', '{"hexagon":5,"4x4":-1}'],
     ['best games without dates', 'quon.top', '{"square":[{"score":5}]}'],
