@@ -14,11 +14,12 @@ export const where = (cell) => `row ${cell.row}, column ${cell.column}`;
 export const dayText = (day) => `${String(Math.floor(day / 10000)).padStart(4, '0')}-` +
   `${String(Math.floor(day / 100) % 100).padStart(2, '0')}-${String(day % 100).padStart(2, '0')}`;
 
-// The day of YYYY-MM-DD (a date of the calendar), or null.
+// The day of YYYY-MM-DD (a date of the calendar from 1970, as the terminal takes one), or null.
 export function dayOf(text) {
   const found = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text ?? '');
   if (!found) return null;
   const [year, month, day] = found.slice(1).map(Number);
+  if (year < 1970) return null;
   const date = new Date(Date.UTC(year, month - 1, day));
   if (date.getUTCFullYear() !== year || date.getUTCMonth() !== month - 1 || date.getUTCDate() !== day) return null;
   return year * 10000 + month * 100 + day;

@@ -283,8 +283,9 @@ test('the daily game: the terminal\'s game of the day, counted among the days pl
   await withStored(page, [], '?daily=2025-02-30');
   assert.match(await textOf(page, '#note'), /the daily game of "2025-02-30", which is no date/);
   assert.match(await textOf(page, sel('4x4', 'which')), /^Seed \d+$/);
-  // A date before the days a record keeps begins a game of a seed instead.
+  // A date before the days a record keeps is no date either, as at the terminal.
   await withStored(page, [], '?daily=1969-12-31');
+  assert.match(await textOf(page, '#note'), /the daily game of "1969-12-31", which is no date/);
   assert.match(await textOf(page, sel('4x4', 'which')), /^Seed \d+$/);
   assert.ok((await cellsOf(page, '4x4')).filter((v) => v > 0).length >= 2);
   // So is a board the page does not have.
