@@ -742,6 +742,32 @@ test('Watch refuses a kept record of another board, or one whose actions do not 
   await finish(page);
 });
 
+test('the best games kept before statistics are counted oldest first, dated, and only the listed ones keep their records', async () => {
+  const kept = await keptGame(31, ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown']);
+  // Ten of the same game, stored in no order of date: of equal scores the earlier is listed first.
+  const days = [5, 2, 9, 1, 7, 3, 10, 4, 8, 6];
+  const dated = (d) => `2025-03-${String(d).padStart(2, '0')}`;
+  const page = await open('?seed=3');
+  await withStored(page, [oldTop(days.map((d) => ({ ...kept, date: `${dated(d)}T10:00:00.000Z` }))),
+    ['quon.game.4x4', storedGame('4x4', [0, ...stuckSquare.slice(1)], { score: 5000 })]]);
+  const listed = () => page.$$eval('#top-player li time', (times) => times.map((t) => [t.dateTime.slice(0, 10), t.textContent]));
+  const shown = await listed();
+  assert.deepEqual(shown.map(([day]) => day), days.toSorted((p, q) => p - q).map(dated));
+  assert.equal(shown[0][1], 'Mar 1, 2025');
+  // A better game finished pushes the latest out of the ten best, and its record with it.
+  await page.keyboard.press('m');
+  await page.click(sel('4x4', 'cell-0'));
+  await page.select(sel('4x4', 'magic-value'), '2');
+  await page.click(sel('4x4', 'confirm'));
+  assert.equal((await listed()).at(-1)[0], dated(9));
+  const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('quon.stats.4x4')));
+  assert.equal(Object.keys(stored.records).length, 10);
+  // A game whose end has no date says so.
+  await withStored(page, [['quon.stats.4x4', await keptStatistics([{ record: kept.record, endedAt: 0 }])]], '?seed=3');
+  assert.deepEqual(await listed(), [['', 'date unknown']]);
+  await finish(page);
+});
+
 test('hexagon: a stored finished game opens at game over, refuses moves and starts anew', async () => {
   const page = await open();
   const full = stuckHex;
