@@ -643,8 +643,12 @@ test('Watch replays a game the page finished, marked as the computer\'s, and any
   assert.equal(await logged(page), moves, 'the key that stops is not a move');
   // Slowly, stopped at once by a key.
   await page.select(sel('4x4', 'speed'), '600');
+  // The buttons and the banner name whose game it is, for the ear as for the eye.
+  assert.deepEqual(await page.$$eval('#top-computer li button', (buttons) => buttons.map((e) => e.getAttribute('aria-label'))),
+    ['Watch', 'Share'].map((what) => `${what} the computer\u2019s game of ${finished.score}`));
   await page.click('#top-computer li button.watch');
   assert.equal(await isHidden(page, '#watch'), false);
+  assert.match(await textOf(page, '#watch-text'), new RegExp(`^Watching the computer\u2019s game of ${finished.score} on `));
   await page.keyboard.press('x');
   assert.equal(await isHidden(page, '#watch'), true);
   assert.deepEqual(await cellsOf(page, '4x4'), live);
@@ -699,7 +703,8 @@ test('Watch brings the board into view, says how to stop on this device, and eve
     await page.$eval(watchButton, (e) => e.scrollIntoView());
     await (viewport.hasTouch ? page.tap(watchButton) : page.click(watchButton));
     assert.deepEqual(await cellsOf(page, '4x4'), start, `${what}: the kept game's start shown`);
-    assert.match(await textOf(page, '#watch-text'), new RegExp(`${words}$`), what);
+    assert.match(await textOf(page, '#watch-text'), new RegExp(`^Watching your game of ${kept.score} on .*${words}$`), what);
+    assert.equal(await page.$eval(watchButton, (e) => e.getAttribute('aria-label')), `Watch the game of ${kept.score}`, what);
     assert.ok(await inView(page, sel('4x4', 'board')), `${what}: the board in view`);
     assert.ok(await inView(page, '#watch-text'), `${what}: the banner in view`);
     if (viewport === phone) assert.ok(await inView(page, '#watch-stop'), `${what}: its button in view`);
