@@ -844,6 +844,8 @@ test('the games are stored when the page goes away, not on every key, and closin
   const page = await open('?seed=21', { context });
   await page.click('#tab-hexagon');
   await page.click('#tab-square');
+  // Nor are statistics stored before a game has finished.
+  assert.deepEqual(await page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('quon.stats.'))), []);
   await page.evaluate(() => {
     window.storeWrites = 0;
     const setItem = Storage.prototype.setItem;
@@ -928,6 +930,25 @@ test('a browser that keeps nothing is told so in a note, loses no game it holds,
   for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown']) await blocked.keyboard.press(key);
   assert.ok(await logged(blocked) > 0, 'no move in a browser that keeps no site data');
   await finish(blocked);
+  // The best games kept before statistics stay stored while the statistics cannot be, and a game
+  // finished there is counted among them all the same.
+  const other = await env.chromium.browser.createBrowserContext();
+  const storing = await other.newPage();
+  await storing.goto(`${env.server.origin}/style.css`);
+  const top = JSON.stringify({ square: [{ score: 100, date: '2025-01-10T12:00:00.000Z' }] });
+  await storing.evaluate((game, list) => {
+    localStorage.setItem('quon.game.4x4', game);
+    localStorage.setItem('quon.top', list);
+  }, storedGame('4x4', [0, ...stuckSquare.slice(1)], { score: 500 }), top);
+  await storing.close();
+  const refused = await open('', { context: other, injected: refusing });
+  await refused.keyboard.press('m');
+  await refused.click(sel('4x4', 'cell-0'));
+  await refused.select(sel('4x4', 'magic-value'), '2');
+  await refused.click(sel('4x4', 'confirm'));
+  assert.deepEqual(await refused.$$eval('#top-player li .top-score', (scores) => scores.map((e) => e.textContent)), ['500', '100']);
+  assert.equal(await refused.evaluate(() => localStorage.getItem('quon.top')), top);
+  await finish(refused);
 });
 
 test('damaged or foreign stored values are set aside with a quiet note; a record the terminal made is taken up', async () => {
