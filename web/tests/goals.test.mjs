@@ -249,7 +249,8 @@ test('Statistics: the figures of the games played, the ten best with their help,
   assert.match(await textOf(page, '#statistics-body'), /Ten best games without help/);
   assert.deepEqual((await bestListed(page)).map((text) => text.split(' ')[0]), ['20000']);
   await page.click('#statistics-clean');
-  // A listed game shared: its text, with its help in words.
+  // A listed game shared: its text, with its help in words; until then no shared text is shown.
+  assert.equal(await isHidden(page, '#statistics-shared'), true);
   await page.click('#top-player li:nth-child(2) button.share');
   await page.waitForFunction(() => window.sheet !== undefined);
   assert.match(await textOf(page, '#statistics-shared-picture'), /^Quon 4x4, seed 9\n700 points, best tile 8, 0 moves, 1 undo\n/);
