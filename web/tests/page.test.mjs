@@ -224,13 +224,32 @@ test('4x4: bombs and magic pick a cell and confirm, and say why they refuse', as
   await withStored(page, [['quon.game.4x4', storedGame('4x4', cells, { bombs: 1 })]]);
   assert.deepEqual(await cellsOf(page, '4x4'), cells);
 
-  // Bomb: an empty cell is refused, a tile is cleared, then none is left.
+  // The cells marked as the cursor and as picked, and where the focus is.
+  const marked = (mark) => page.$$eval(`${sel('4x4', 'board')} .${mark}`, (c) => c.map((e) => e.id.replace(/^g-4x4-/, '')));
+  const focused = () => page.evaluate(() => document.activeElement.id.replace(/^g-4x4-/, ''));
+  const offering = async () => ({ label: !await isHidden(page, sel('4x4', 'magic-label')),
+    confirm: !await page.$eval(sel('4x4', 'confirm'), (e) => e.disabled) });
+
+  // Out of a pick a click on a cell does nothing.
+  await page.click(sel('4x4', 'cell-1'));
+  assert.deepEqual(await cellsOf(page, '4x4'), cells);
+
+  // Bomb: Enter picks the cursor's cell and asks, it does not drop the bomb yet; an empty cell is
+  // refused, a tile is cleared, then none is left.
   await page.keyboard.press('b');
+  await page.keyboard.press('Enter');
+  assert.equal(await textOf(page, sel('4x4', 'pick-text')), 'Clear the tile on row 1, column 1?');
+  assert.equal((await cellsOf(page, '4x4'))[0], 2);
   await page.click(sel('4x4', 'cell-2'));
   await page.click(sel('4x4', 'confirm'));
   assert.equal(await announced(page), 'Nothing to clear on row 1, column 3: it is empty.');
+  assert.deepEqual(await offering(), { label: false, confirm: false });
+  assert.deepEqual(await marked('picked'), []);
   assert.equal(await numberOf(page, '4x4', 'bombs'), 1);
   await page.click(sel('4x4', 'cell-15'));
+  assert.equal(await announced(page), 'Clear the tile on row 4, column 4?');
+  assert.deepEqual([await marked('cursor'), await marked('picked'), await focused()], [['cell-15'], ['cell-15'], 'confirm']);
+  assert.deepEqual(await offering(), { label: false, confirm: true });
   await page.click(sel('4x4', 'confirm'));
   assert.equal(await announced(page), 'Bomb dropped: row 4, column 4 cleared.');
   assert.equal((await cellsOf(page, '4x4'))[15], 0);
@@ -250,12 +269,37 @@ test('4x4: bombs and magic pick a cell and confirm, and say why they refuse', as
 
   // Magic by keyboard alone: the cursor moves with the arrows, Enter picks, the value is chosen
   // from the powers of two up to the largest tile.
+  // Escape cancels, and the next pick starts with nothing offered; Space picks as Enter does.
   await page.keyboard.press('m');
-  await page.keyboard.press('Enter');  // row 1, column 1 holds a 2
+  await page.keyboard.press('Enter');
+  assert.deepEqual([await offering(), await focused()], [{ label: true, confirm: true }, 'magic-value']);
+  await page.focus(sel('4x4', 'board'));
+  await page.keyboard.press('Escape');
+  assert.equal(await announced(page), 'Cancelled.');
+  assert.equal(await isHidden(page, sel('4x4', 'pick')), true);
+  await page.keyboard.press('m');
+  assert.deepEqual(await offering(), { label: false, confirm: false });
+  await page.keyboard.press(' ');  // row 1, column 1 holds a 2
+  assert.equal(await announced(page), 'Put a tile on row 1, column 1: choose its value.');
   await page.click(sel('4x4', 'confirm'));
   assert.equal(await announced(page), 'Magic needs an empty cell; row 1, column 1 holds a tile.');
-  await page.keyboard.press('ArrowDown');
-  await page.keyboard.press('ArrowRight');
+  assert.deepEqual(await offering(), { label: false, confirm: false });
+  // Other keys are left to the page: Tab moves the focus on and the pick stays open.
+  await page.keyboard.press('Tab');
+  assert.notEqual(await focused(), 'board');
+  assert.equal(await isHidden(page, sel('4x4', 'pick')), false);
+  await page.focus(sel('4x4', 'board'));
+  // The arrows move the cursor one cell, and stay at the board's edge, saying the cell.
+  const scrolled = await page.evaluate(() => scrollY);
+  for (const [key, cell, said] of [['ArrowDown', 4, 'Row 2, column 1: 8'], ['ArrowRight', 5, 'Row 2, column 2: empty'],
+    ['ArrowLeft', 4, 'Row 2, column 1: 8'], ['ArrowUp', 0, 'Row 1, column 1: 2'], ['ArrowUp', 0, 'Row 1, column 1: 2'],
+    ['ArrowLeft', 0, 'Row 1, column 1: 2'], ['ArrowDown', 4, 'Row 2, column 1: 8'], ['ArrowRight', 5, 'Row 2, column 2: empty']]) {
+    await page.keyboard.press(key);
+    assert.equal(await announced(page), said, key);
+    assert.deepEqual(await marked('cursor'), [`cell-${cell}`], key);
+    assert.equal(await page.$eval(sel('4x4', 'board'), (e) => e.getAttribute('aria-activedescendant')), `g-4x4-cell-${cell}`);
+  }
+  assert.equal(await page.evaluate(() => scrollY), scrolled, 'the arrows do not scroll the page');
   await page.keyboard.press('Enter');
   const offered = await page.$$eval(`${sel('4x4', 'magic-value')} option`, (o) => o.map((e) => e.value));
   // Every power of two up to the largest tile, the largest included.
@@ -563,8 +607,16 @@ test('a touch-first device is told how to swipe and tap, a keyboard its keys', a
     for (const power of ['bomb', 'magic-button']) {
       await page.click(sel('4x4', power));
       const text = await textOf(page, sel('4x4', 'pick-text'));
-      if (touch) assert.match(text, /tap (the tile|an empty cell)[^,()]*\.$/, `${power} at ${size}`);
-      else assert.match(text, /click it, or move with the arrow keys/, `${power} at ${size}`);
+      if (touch) {
+        assert.match(text, /tap (the tile|an empty cell)[^,()]*\.$/, `${power} at ${size}`);
+        // A swipe while picking plays no move.
+        const moves = await logged(page);
+        await swipe(page, '4x4', -120, 0);
+        await swipe(page, '4x4', 120, 0);
+        assert.equal(await logged(page), moves, `${power} at ${size}: a swipe while picking`);
+      } else {
+        assert.match(text, /click it, or move with the arrow keys/, `${power} at ${size}`);
+      }
       await page.click(sel('4x4', 'cancel'));
     }
     await finish(page);
