@@ -503,6 +503,16 @@ test('hexagon: the six keys and a swipe move a lone tile to the edge they point 
   await finish(page);
 });
 
+// What the board's chooser shows: each tab's name, whether it is selected and the panel it
+// controls; the sizes offered, in order, with the one chosen; the page's address.
+const chooserShown = (page) => page.evaluate(() => ({
+  tabs: [...document.querySelectorAll('#tabs [role=tab]')]
+    .map((t) => [t.textContent, t.getAttribute('aria-selected'), t.getAttribute('aria-controls')]),
+  sizes: document.getElementById('size-label').hidden ? null
+    : [...document.querySelectorAll('#size option')].map((o) => (o.selected ? `[${o.textContent}]` : o.textContent)),
+  address: location.search,
+}));
+
 test('a move key always plays the board shown: tabs and the size change it by a click or Enter and Space, never by an arrow', async () => {
   const page = await open('?seed=4');
   const ways = [
@@ -544,6 +554,24 @@ test('a move key always plays the board shown: tabs and the size change it by a 
     assert.deepEqual(await Promise.all(others.map((other) => cellsOf(page, other))), untouched, how);
   }
   assert.ok(played.has('4x4') && played.has('hexagon'), [...played].join(' '));
+  // The square boards of every size are one tab, each other board one of its own; the size list
+  // offers the square's sizes smallest first; a board left behind takes the address's seed along.
+  assert.deepEqual(await chooserShown(page), {
+    tabs: [['Square', 'true', 'g-4x4'], ['Quadrant', 'false', 'g-quadrant'], ['Hexagon', 'false', 'g-hexagon']],
+    sizes: ['3x3', '[4x4]', '5x5', '6x6', '7x7', '8x8'],
+    address: '?board=4x4',
+  });
+  await page.select('#size', '6x6');
+  assert.deepEqual((await chooserShown(page)).tabs[0], ['Square', 'true', 'g-6x6']);
+  await page.click('#tab-hexagon');
+  assert.deepEqual(await chooserShown(page), {
+    tabs: [['Square', 'false', 'g-6x6'], ['Quadrant', 'false', 'g-quadrant'], ['Hexagon', 'true', 'g-hexagon']],
+    sizes: null,
+    address: '?board=hexagon',
+  });
+  // The square's tab shows the size last played there.
+  await page.click('#tab-square');
+  assert.equal(await shown(page), '6x6');
   // The size's list gives the focus to the board, whose arrows then play it.
   await page.select('#size', '4x4');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'g-4x4-board');
