@@ -284,7 +284,11 @@ test('the daily game: the terminal\'s game of the day, counted among the days pl
   await withStored(page, [], '?daily=2025-02-30');
   assert.match(await textOf(page, '#note'), /the daily game of "2025-02-30", which is no date/);
   assert.match(await textOf(page, sel('4x4', 'which')), /^Seed \d+$/);
-  // A date before the days a record keeps is no date either, as at the terminal.
+  await withStored(page, [], '?daily=June 1');
+  assert.match(await textOf(page, '#note'), /the daily game of "June 1", which is no date/);
+  // The first day a record keeps is a day; one before it is no date either, as at the terminal.
+  await withStored(page, [], '?daily=1970-01-01');
+  assert.equal(await textOf(page, sel('4x4', 'which')), 'Daily game of 1970-01-01');
   await withStored(page, [], '?daily=1969-12-31');
   assert.match(await textOf(page, '#note'), /the daily game of "1969-12-31", which is no date/);
   assert.match(await textOf(page, sel('4x4', 'which')), /^Seed \d+$/);
