@@ -504,10 +504,12 @@ test('hexagon: the six keys and a swipe move a lone tile to the edge they point 
 });
 
 // What the board's chooser shows: each tab's name, whether it is selected and the panel it
-// controls; the sizes offered, in order, with the one chosen; the page's address.
+// controls, and the tab that names the panel shown; the sizes offered, in order, with the one
+// chosen; the page's address.
 const chooserShown = (page) => page.evaluate(() => ({
   tabs: [...document.querySelectorAll('#tabs [role=tab]')]
     .map((t) => [t.textContent, t.getAttribute('aria-selected'), t.getAttribute('aria-controls')]),
+  namedBy: document.querySelector('.game:not([hidden])').getAttribute('aria-labelledby'),
   sizes: document.getElementById('size-label').hidden ? null
     : [...document.querySelectorAll('#size option')].map((o) => (o.selected ? `[${o.textContent}]` : o.textContent)),
   address: location.search,
@@ -558,6 +560,7 @@ test('a move key always plays the board shown: tabs and the size change it by a 
   // offers the square's sizes smallest first; a board left behind takes the address's seed along.
   assert.deepEqual(await chooserShown(page), {
     tabs: [['Square', 'true', 'g-4x4'], ['Quadrant', 'false', 'g-quadrant'], ['Hexagon', 'false', 'g-hexagon']],
+    namedBy: 'tab-square',
     sizes: ['3x3', '[4x4]', '5x5', '6x6', '7x7', '8x8'],
     address: '?board=4x4',
   });
@@ -566,6 +569,7 @@ test('a move key always plays the board shown: tabs and the size change it by a 
   await page.click('#tab-hexagon');
   assert.deepEqual(await chooserShown(page), {
     tabs: [['Square', 'false', 'g-6x6'], ['Quadrant', 'false', 'g-quadrant'], ['Hexagon', 'true', 'g-hexagon']],
+    namedBy: 'tab-hexagon',
     sizes: null,
     address: '?board=hexagon',
   });
