@@ -453,6 +453,10 @@ test('?seed=N keeps a stored game in progress of another seed until the player c
 
 test('hexagon: the six keys and a swipe move a lone tile to the edge they point to', async () => {
   const page = await open('?board=hexagon', { viewport: phone });
+  // No power-up of the square's is offered: neither its count, its button nor its picking.
+  for (const part of ['bombs', 'magic', 'bomb', 'magic-button', 'pick']) {
+    assert.equal(await page.$(sel('hexagon', part)), null, part);
+  }
   const lone = Array(19).fill(0);
   lone[9] = 8;  // the middle of row 3
   await withStored(page, [['quon.game.hexagon', storedGame('hexagon', lone)]], '?board=hexagon');
@@ -1033,6 +1037,21 @@ test('a browser that keeps nothing is told so in a note, loses no game it holds,
   assert.deepEqual(await refused.$$eval('#top-player li .top-score', (scores) => scores.map((e) => e.textContent)), ['500', '100']);
   assert.equal(await refused.evaluate(() => localStorage.getItem('quon.top')), top);
   await finish(refused);
+});
+
+test('a browser where the computer player cannot start says so once, and hints and autoplay do nothing else', async () => {
+  const noWorkers = () => {
+    window.Worker = function refused() {
+      throw new DOMException('Workers are not allowed here.', 'SecurityError');
+    };
+  };
+  const page = await open('?seed=5', { injected: noWorkers });
+  const cells = await cellsOf(page, '4x4');
+  await page.keyboard.press('?');
+  await page.click(sel('4x4', 'auto'));
+  assert.equal(await textOf(page, '#note'), 'The computer player could not start in this browser: no hints or autoplay.');
+  assert.deepEqual(await cellsOf(page, '4x4'), cells);
+  await finish(page);
 });
 
 test('damaged or foreign stored values are set aside with a quiet note; a record the terminal made is taken up', async () => {
