@@ -253,6 +253,7 @@ test('Statistics: the figures of the games played, the ten best with their help,
   assert.equal(await isHidden(page, '#statistics-shared'), true);
   await page.click('#top-player li:nth-child(2) button.share');
   await page.waitForFunction(() => window.sheet !== undefined);
+  assert.equal(await isHidden(page, '#statistics-shared'), false);
   assert.match(await textOf(page, '#statistics-shared-picture'), /^Quon 4x4, seed 9\n700 points, best tile 8, 0 moves, 1 undo\n/);
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await textOf(page, '#statistics-shared-picture'));
   await page.screenshot({ path: path.join(artefacts, 'statistics-800x900.png'), fullPage: true });
