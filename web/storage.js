@@ -75,7 +75,7 @@ for (const [old, name] of Object.entries(oldNames)) {
 }
 
 // A best score goes to the core, whose scores are 32-bit.
-const isScore = (n) => isCount(n) && n <= 0x7fffffff;
+const isScore = (n) => isCount(n) && isInt32(n);
 const bestScores = parseStored(keys.best,
   (v) => isObject(v) && Object.values(v).every(isScore), 'best scores') ?? {};
 // Best scores under an old name count for the board of the core's name.
